@@ -1,0 +1,117 @@
+#include "gpuaccess/NvApiFrame.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <unordered_map>
+
+NvPhysicalGpuHandle GpuHandleTable[kGpuTableSize] = {};
+int GpuHandleCount = 0;
+std::atomic<int> DebugModeWarningArmed{1};
+
+namespace {
+
+#ifdef _WIN64
+constexpr wchar_t kDriverLibrary[] = L"nvapi64.dll";
+#else
+constexpr wchar_t kDriverLibrary[] = L"nvapi.dll";
+#endif
+
+constexpr wchar_t kDebugModeCaption[] = L"NVIDIA Control Panel - Debug Mode";
+constexpr wchar_t kDebugModeText[] =
+    L"GPU is in \"Debug Mode\", overclock(OC) is NOT allowed.\n"
+    L"To exit the \"Debug Mode\", please uncheck the option in\n\n"
+    L" NVIDIA Control Panel -> Help -> Debug Mode\n";
+
+using QueryFunction = void*(__cdecl*)(uint32_t);
+
+std::mutex g_loaderLock;
+HMODULE g_driver = nullptr;
+bool g_driverTried = false;
+QueryFunction g_query = nullptr;
+std::unordered_map<uint32_t, void*> g_functions;
+
+void ShowDebugModeBox(const wchar_t* text, const wchar_t* caption) {
+    MessageBoxW(nullptr, text, caption, MB_ICONWARNING);
+}
+std::atomic<DebugModeWarningBox> g_debugModeBox{ShowDebugModeBox};
+
+// Only the system folder: a driver library planted beside the program or in
+// the working folder is never loaded.
+HMODULE LoadDriverFromSystemFolder() {
+    wchar_t path[MAX_PATH];
+    UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    const size_t nameLength = sizeof kDriverLibrary / sizeof kDriverLibrary[0];
+    if (n == 0 || n + 1 + nameLength > MAX_PATH) return nullptr;
+    path[n] = L'\\';
+    memcpy(path + n + 1, kDriverLibrary, sizeof kDriverLibrary);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+}  // namespace
+
+void* QueryNvInterface(uint32_t id) {
+    std::lock_guard<std::mutex> guard(g_loaderLock);
+    if (!g_driverTried) {
+        g_driverTried = true;
+        g_driver = LoadDriverFromSystemFolder();
+        if (g_driver) g_query = reinterpret_cast<QueryFunction>(GetProcAddress(g_driver, "nvapi_QueryInterface"));
+    }
+    if (!g_query) return nullptr;
+    auto found = g_functions.find(id);
+    if (found != g_functions.end()) return found->second;
+    void* function = g_query(id);
+    g_functions.emplace(id, function);
+    return function;
+}
+
+int CheckNvAPIStatus(int status) { return status == kNvStatusOk ? 0 : 1; }
+
+int IsDebugModeNvAPI(int status) {
+    if (status != kNvStatusDebugMode) return 0;
+    // The flag is taken before the box shows, so that two threads meeting the
+    // debug mode in one apply cannot both show it.
+    if (DebugModeWarningArmed.exchange(0) != 0) g_debugModeBox.load()(kDebugModeText, kDebugModeCaption);
+    return 1;
+}
+
+void ArmDebugModeWarning(int flag) { DebugModeWarningArmed.store(flag != 0 ? 1 : 0); }
+
+void SetDebugModeWarningBox(DebugModeWarningBox box) { g_debugModeBox.store(box ? box : ShowDebugModeBox); }
+
+namespace {
+
+// Appends what one enumeration reports; a count above the array is cut to it.
+void AppendEnumeration(uint32_t id) {
+    NvPhysicalGpuHandle handles[kEnumerationCapacity] = {};
+    uint32_t count = 0;
+    int status = NvCall(id, handles, &count);
+    if (CheckNvAPIStatus(status) != 0 || count == 0) return;
+    if (count > static_cast<uint32_t>(kEnumerationCapacity)) count = kEnumerationCapacity;
+    for (uint32_t i = 0; i < count && GpuHandleCount < kGpuTableSize; ++i) {
+        GpuHandleTable[GpuHandleCount++] = handles[i];
+    }
+}
+
+}  // namespace
+
+int InitializeNvAPI() {
+    if (CheckNvAPIStatus(NvCall(kNvIdInitialize)) != 0) return 0;
+    GpuHandleCount = 0;
+    for (NvPhysicalGpuHandle& slot : GpuHandleTable) slot = nullptr;
+    AppendEnumeration(kNvIdEnumPhysicalGpus);
+    AppendEnumeration(kNvIdEnumTccGpus);
+    return GpuHandleCount;
+}
+
+void UnloadNvAPI() { NvCall(kNvIdUnload); }
+
+NvPhysicalGpuHandle SlotHandle(int gpu) {
+    if (gpu < 0 || gpu >= kGpuTableSize) return nullptr;
+    return GpuHandleTable[gpu];
+}
+
+NvPhysicalGpuHandle SlotTestedHandle(int gpu) {
+    if (GpuHandleCount == 0) return nullptr;
+    return SlotHandle(gpu);
+}

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds both trees and runs every test: the 64-bit tree's tests under Wine,
+# the 32-bit tree's checks of what it built.
+set -e
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/build.sh" all
+JOBS="${JOBS:-$(nproc)}"
+status=0
+ctest --test-dir "$ROOT/build32" --output-on-failure || status=1
+ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS" || status=1
+exit $status

@@ -1,0 +1,28 @@
+// Names that scenario text uses for the fields of the machine and its cards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nvsim {
+
+enum class FieldType { Number, Text };
+
+struct Field {
+    const char* name;
+    FieldType type;
+    size_t offset;
+    size_t size;     // bytes of one element (1, 2 or 4; text: buffer size)
+    size_t count;    // elements, for "name[i]"
+    size_t stride;   // bytes between elements
+};
+
+struct FieldList {
+    const Field* fields;
+    size_t count;
+};
+
+FieldList MachineFields();
+FieldList CardFields();
+
+}  // namespace nvsim

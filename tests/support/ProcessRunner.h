@@ -1,0 +1,52 @@
+// Starting the suite's programs (and small helper programs) under the same
+// Wine session as the test, and waiting for them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();  // ends the process when it still runs
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts `program` with `arguments`; extra "NAME=value" entries are added
+    // to the environment the child inherits.
+    bool start(const std::wstring& program, const std::wstring& arguments,
+               const std::vector<std::wstring>& environment = {});
+    // The exit code, or STILL_ACTIVE when it did not end within `timeoutMs`.
+    DWORD wait(DWORD timeoutMs);
+    bool running() const;
+    DWORD id() const { return info_.dwProcessId; }
+    HANDLE handle() const { return info_.hProcess; }
+    void kill();
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// Waits until `condition` holds, pumping this thread's messages; false on timeout.
+template <class Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(20);
+    }
+}
+
+}  // namespace testsupport
