@@ -22,8 +22,10 @@ set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine)
 
 # corvane_add_test(<target> [LOCKS lock...] [TIMEOUT s])
 # Registers a test executable that runs under Wine. LOCKS names shared
-# resources (the registry key, the single-instance mutex) that tests must not
-# use at the same time.
+# resources that tests must not use at the same time: "registry" (the
+# program's settings key), "kestrel" (its single-instance mutex and window),
+# "display" (windows that take the mouse, focus or foreground on the one Xvfb
+# screen).
 function(corvane_add_test target)
   cmake_parse_arguments(T "" "TIMEOUT" "LOCKS" ${ARGN})
   if(NOT T_TIMEOUT)

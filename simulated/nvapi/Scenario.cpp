@@ -64,22 +64,35 @@ bool Tokenize(const std::string& line, std::string& word, std::vector<KeyValue>&
     }
 }
 
-bool SetField(const FieldList& fields, void* base, const KeyValue& kv) {
-    std::string name = kv.key;
-    int index = 0;
-    size_t bracket = name.find('[');
-    if (bracket != std::string::npos) {
-        if (name.back() != ']') return false;
+// "name", "name[i]" or "name[i][j]"; false on a malformed index.
+bool SplitIndices(const std::string& key, std::string& name, int (&index)[2], int& dims) {
+    size_t bracket = key.find('[');
+    name = key.substr(0, bracket);
+    dims = 0;
+    while (bracket != std::string::npos && bracket < key.size()) {
+        size_t close = key.find(']', bracket);
+        if (close == std::string::npos || dims >= 2) return false;
         int64_t i = 0;
-        if (!ParseNumber(name.substr(bracket + 1, name.size() - bracket - 2), i)) return false;
-        index = static_cast<int>(i);
-        name = name.substr(0, bracket);
+        if (!ParseNumber(key.substr(bracket + 1, close - bracket - 1), i)) return false;
+        index[dims++] = static_cast<int>(i);
+        bracket = close + 1;
+        if (bracket < key.size() && key[bracket] != '[') return false;
     }
+    return true;
+}
+
+bool SetField(const FieldList& fields, void* base, const KeyValue& kv) {
+    std::string name;
+    int index[2] = {0, 0};
+    int dims = 0;
+    if (!SplitIndices(kv.key, name, index, dims)) return false;
     for (size_t f = 0; f < fields.count; ++f) {
         const Field& d = fields.fields[f];
         if (name != d.name) continue;
-        if (index < 0 || index >= static_cast<int>(d.count)) return false;
-        auto* p = static_cast<uint8_t*>(base) + d.offset + static_cast<size_t>(index) * d.stride;
+        if (index[0] < 0 || index[0] >= static_cast<int>(d.count)) return false;
+        if (index[1] < 0 || index[1] >= static_cast<int>(d.count2)) return false;
+        auto* p = static_cast<uint8_t*>(base) + d.offset + static_cast<size_t>(index[0]) * d.stride +
+                  static_cast<size_t>(index[1]) * d.stride2;
         if (d.type == FieldType::Text) {
             if (kv.value.size() > d.size) return false;  // a full field has no terminator
             memset(p, 0, d.size);

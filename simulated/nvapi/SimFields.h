@@ -15,6 +15,8 @@ struct Field {
     size_t size;     // bytes of one element (1, 2 or 4; text: buffer size)
     size_t count;    // elements, for "name[i]"
     size_t stride;   // bytes between elements
+    size_t count2 = 1;   // inner elements, for "name[i][j]"
+    size_t stride2 = 0;
 };
 
 struct FieldList {

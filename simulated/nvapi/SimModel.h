@@ -40,6 +40,76 @@ struct SimClockDomain {
     uint32_t boostKHz;
 };
 
+// The legacy per-state clock table (kHz).
+constexpr int kLegacyStates = 12;
+constexpr int kLegacyClocks = 32;
+struct SimLegacyClock {
+    uint32_t domain;
+    int32_t currentKHz;
+    int32_t defaultKHz;
+    int32_t minKHz;
+    int32_t maxKHz;
+};
+
+// Performance states with their clock and base-voltage settings.
+constexpr int kPs20States = 16;
+constexpr int kPs20Clocks = 8;
+constexpr int kPs20Voltages = 4;
+constexpr int kOverVoltages = 4;
+struct SimPs20Clock {
+    uint32_t domain;
+    uint32_t kind;  // 0 single frequency, 1 range
+    int32_t offsetKHz;
+    int32_t offsetMinKHz;
+    int32_t offsetMaxKHz;
+    int32_t frequencyKHz;  // or the range's minimum
+    int32_t rangeMaxKHz;
+};
+struct SimPs20Voltage {
+    uint32_t domain;
+    uint32_t microvolts;
+    int32_t offsetUV;
+    int32_t offsetMinUV;
+    int32_t offsetMaxUV;
+};
+struct SimPs20State {
+    uint32_t number;
+    SimPs20Clock clocks[kPs20Clocks];
+    SimPs20Voltage voltages[kPs20Voltages];
+};
+struct SimOverVoltage {
+    uint32_t domain;
+    uint32_t microvolts;
+    uint32_t minUV;
+    uint32_t maxUV;
+};
+
+// Performance-state information: clocks in kHz, voltages in mV.
+constexpr int kInfoStates = 16;
+constexpr int kInfoClocks = 32;
+constexpr int kInfoVoltages = 16;
+struct SimInfoEntry {
+    uint32_t domain;
+    int32_t value;
+};
+struct SimInfoState {
+    uint32_t number;
+    SimInfoEntry clocks[kInfoClocks];
+    SimInfoEntry voltages[kInfoVoltages];
+};
+
+constexpr int kVoltageSteps = 16;
+struct SimVoltageStep {
+    uint32_t domain;
+    uint32_t stepUV;
+};
+
+constexpr int kUsageDomains = 4;  // GPU, frame buffer, video engine, bus interface
+struct SimUsage {
+    uint32_t present;
+    uint32_t percent;
+};
+
 struct SimCard {
     uint32_t kind;
     char name[64];
@@ -50,7 +120,57 @@ struct SimCard {
     uint32_t maxRecordVersion;  // 0: every version the driver knows
     uint32_t debugMode;         // the four debug-mode writes answer -217
     SimClockDomain clocks[kClockDomains];
+
+    uint32_t biosRevision;
+    uint32_t biosOemRevision;
+    uint32_t busType;
+    uint32_t pcieLanes;
+    int32_t ramType;
+    uint32_t frameBufferKB;
+    uint32_t partitionCount;
+    uint32_t shaderPipes;
+    uint32_t shaderSubPipes;
+    uint32_t coreCount;
+    uint32_t usageFlags;
+    SimUsage usage[kUsageDomains];
+
+    uint32_t currentPstate;
+
+    uint32_t legacyStateCount;
+    uint32_t legacyClockCount;
+    SimLegacyClock legacy[kLegacyStates][kLegacyClocks];
+
+    uint32_t ps20Flags;
+    uint32_t ps20StateCount;
+    uint32_t ps20ClockCount;
+    uint32_t ps20VoltageCount;
+    SimPs20State ps20[kPs20States];
+    uint32_t overVoltageCount;
+    SimOverVoltage overVoltage[kOverVoltages];
+
+    uint32_t infoStateCount;
+    uint32_t infoClockCount;
+    uint32_t infoVoltageCount;
+    SimInfoState info[kInfoStates];
+
+    uint32_t voltageStepCount;
+    SimVoltageStep voltageSteps[kVoltageSteps];
+
+    // Counts the driver reports instead of the real ones (0: the real one),
+    // for callers that must not trust a count beyond their record.
+    uint32_t legacyStatesReported;
+    uint32_t legacyClocksReported;
+    uint32_t ps20StatesReported;
+    uint32_t ps20ClocksReported;
+    uint32_t ps20VoltagesReported;
+    uint32_t overVoltagesReported;
+    uint32_t infoStatesReported;
+    uint32_t infoClocksReported;
+    uint32_t voltageStepsReported;
 };
+
+// What the driver says a count is.
+inline uint32_t Reported(uint32_t real, uint32_t reported) { return reported != 0 ? reported : real; }
 
 // A status that replaces a call's normal outcome.
 struct SimFault {

@@ -45,12 +45,12 @@ void SimDriver::clearLog() {
     if (clearLog_) clearLog_();
 }
 
-nvsim::SimMachine SimDriver::snapshot() {
+std::unique_ptr<nvsim::SimMachine> SimDriver::snapshot() {
     auto copy = std::make_unique<nvsim::SimMachine>();
     lock_();
     memcpy(copy.get(), machine_(), sizeof(nvsim::SimMachine));
     unlock_();
-    return *copy;
+    return copy;
 }
 
 std::vector<nvsim::SimLogEntry> SimDriver::allCalls() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ public:
     void configure(const std::string& scenario);
     void clearLog();
 
-    // A copy of the machine, taken under its lock.
-    nvsim::SimMachine snapshot();
+    // A copy of the machine, taken under its lock (on the heap: it is large).
+    std::unique_ptr<nvsim::SimMachine> snapshot();
     std::vector<nvsim::SimLogEntry> calls(uint32_t id);
     std::vector<nvsim::SimLogEntry> allCalls();
     // The last record received for `id` (empty when there was none).

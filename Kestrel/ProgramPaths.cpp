@@ -1,0 +1,53 @@
+#include "Kestrel/ProgramPaths.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "progwide/ProgramValues.h"
+
+namespace {
+
+int ReadSkinInt(const wchar_t* key) {
+    wchar_t text[kPathLength] = L"";
+    GetPrivateProfileStringW(L"DIALOG", key, L"0", text, kPathLength, SkinFilePath);
+    return static_cast<int>(wcstol(text, nullptr, 10));
+}
+
+bool Fits(int written) { return written >= 0 && written < kPathLength; }
+
+}  // namespace
+
+bool FormProgramPaths(const wchar_t* programFolder) {
+    bool ok = Fits(swprintf(UiFolder, kPathLength, L"%lsUI\\", programFolder)) &&
+              Fits(swprintf(SkinFilePath, kPathLength, L"%ls%ls.cfg", UiFolder, ProductKeyName)) &&
+              Fits(swprintf(TextFilePath, kPathLength, L"%ls%ls.loc", UiFolder, ProductKeyName));
+    if (!ok) {
+        // A cut path could name some other file: better none at all.
+        UiFolder[0] = SkinFilePath[0] = TextFilePath[0] = L'\0';
+    }
+    return ok;
+}
+
+void BuildProgramPaths() {
+    wchar_t module[kPathLength] = L"";
+    DWORD n = GetModuleFileNameW(nullptr, module, kPathLength);
+    if (n == 0 || n >= kPathLength) {
+        FormProgramPaths(L"");
+        return;
+    }
+    wchar_t* lastSlash = wcsrchr(module, L'\\');
+    if (lastSlash) lastSlash[1] = L'\0';
+    FormProgramPaths(module);
+}
+
+MainWindowSkinPlacement ReadMainWindowSkinPlacement() {
+    MainWindowSkinPlacement p;
+    wchar_t info[kPathLength] = L"";
+    GetPrivateProfileStringW(L"DIALOG", L"Info", L"bg.jpg", info, kPathLength, SkinFilePath);
+    p.backgroundImage = std::wstring(UiFolder) + info;
+    p.margin = ReadSkinInt(L"Margin");
+    p.shrink = ReadSkinInt(L"Shrink");
+    p.fontOffset = ReadSkinInt(L"Offset");
+    return p;
+}

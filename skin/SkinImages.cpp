@@ -1,0 +1,241 @@
+#include "skin/SkinImages.h"
+
+#include <gdiplus.h>
+
+#include <memory>
+#include <utility>
+
+#include "skin/SkinFiles.h"
+
+namespace {
+
+DWORD BlendChannel(DWORD source, DWORD key, DWORD alpha) {
+    return (source * alpha + key * (255 - alpha) + 127) / 255;
+}
+
+// The scaled copy of `source`, or the source itself when no scaling is
+// needed (an exact copy, without the resampler's soft edges).
+struct ScaledImage {
+    std::unique_ptr<Gdiplus::Bitmap> owned;
+    Gdiplus::Bitmap* image = nullptr;
+};
+
+bool ScaleImage(Gdiplus::Bitmap& source, int width, int height, ScaledImage* result) {
+    if (static_cast<int>(source.GetWidth()) == width && static_cast<int>(source.GetHeight()) == height) {
+        result->image = &source;
+        return true;
+    }
+    auto scaled = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    if (scaled->GetLastStatus() != Gdiplus::Ok) return false;
+    Gdiplus::Graphics graphics(scaled.get());
+    if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
+    if (graphics.DrawImage(&source, 0, 0, width, height) != Gdiplus::Ok) return false;
+    result->owned = std::move(scaled);
+    result->image = result->owned.get();
+    return true;
+}
+
+HBITMAP ConvertImage(Gdiplus::Bitmap& image, int width, int height) {
+    Gdiplus::Rect area(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    if (image.LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+        return nullptr;
+    }
+    HBITMAP bitmap = CreateKeyedBitmap(data.Scan0, width, height, data.Stride);
+    image.UnlockBits(&data);
+    return bitmap;
+}
+
+bool IsKeyPixel(DWORD bgra) { return (bgra & 0x00FFFFFF) == (SkinKeyArgb & 0x00FFFFFF); }
+
+}  // namespace
+
+GdiplusSession::GdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    started_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
+}
+
+GdiplusSession::~GdiplusSession() {
+    if (started_) Gdiplus::GdiplusShutdown(token_);
+}
+
+DWORD CompositeOverSkinKey(DWORD argb) {
+    DWORD alpha = argb >> 24;
+    DWORD red = BlendChannel((argb >> 16) & 0xFF, (SkinKeyArgb >> 16) & 0xFF, alpha);
+    DWORD green = BlendChannel((argb >> 8) & 0xFF, (SkinKeyArgb >> 8) & 0xFF, alpha);
+    DWORD blue = BlendChannel(argb & 0xFF, SkinKeyArgb & 0xFF, alpha);
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+HBITMAP CreateKeyedBitmap(const void* argbPixels, int width, int height, int stride) {
+    if (!argbPixels || width < 1 || height < 1) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        return nullptr;
+    }
+    // A DIB pixel in memory is B, G, R, A: the same DWORD as GDI+'s ARGB.
+    const BYTE* sourceRow = static_cast<const BYTE*>(argbPixels);
+    DWORD* target = static_cast<DWORD*>(bits);
+    for (int y = 0; y < height; ++y, sourceRow += stride) {
+        const DWORD* source = reinterpret_cast<const DWORD*>(sourceRow);
+        for (int x = 0; x < width; ++x) *target++ = CompositeOverSkinKey(source[x]);
+    }
+    GdiFlush();
+    return bitmap;
+}
+
+bool LoadScaledBitmapEx(const wchar_t* path, HBITMAP* bitmap, int* width, int* height, double scale) {
+    if (bitmap) *bitmap = nullptr;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (!path || !*path) return false;
+    // An unset or misspelt skin key is common: no decoder for a file that is not there.
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
+
+    Gdiplus::Bitmap source(path);
+    if (source.GetLastStatus() != Gdiplus::Ok || source.GetWidth() == 0 || source.GetHeight() == 0) return false;
+    int scaledWidth = ScaleSkinImageSide(static_cast<int>(source.GetWidth()), scale);
+    int scaledHeight = ScaleSkinImageSide(static_cast<int>(source.GetHeight()), scale);
+    if (scaledWidth < 1 || scaledHeight < 1) return false;
+    if (!bitmap) {
+        if (width) *width = scaledWidth;
+        if (height) *height = scaledHeight;
+        return true;
+    }
+
+    ScaledImage scaled;
+    if (!ScaleImage(source, scaledWidth, scaledHeight, &scaled)) return false;
+    HBITMAP result = ConvertImage(*scaled.image, scaledWidth, scaledHeight);
+    if (!result) return false;
+    *bitmap = result;
+    if (width) *width = scaledWidth;
+    if (height) *height = scaledHeight;
+    return true;
+}
+
+bool LoadScaledBitmap(const wchar_t* path, HBITMAP* bitmap, double scale) {
+    if (!bitmap) return false;
+    return LoadScaledBitmapEx(path, bitmap, nullptr, nullptr, scale);
+}
+
+HRGN BuildImageRegion(HBITMAP keyedBitmap) {
+    BITMAP info{};
+    if (!keyedBitmap || GetObjectW(keyedBitmap, sizeof(info), &info) != sizeof(info)) return nullptr;
+    int width = info.bmWidth;
+    int height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    if (width < 1 || height < 1) return nullptr;
+
+    BITMAPINFO request{};
+    request.bmiHeader.biSize = sizeof(request.bmiHeader);
+    request.bmiHeader.biWidth = width;
+    request.bmiHeader.biHeight = -height;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    request.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    HDC screen = GetDC(nullptr);
+    int rows = GetDIBits(screen, keyedBitmap, 0, height, pixels.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) return nullptr;
+
+    // The whole image: a region one pixel short on each side would clip the
+    // last column and row of every shaped window.
+    HRGN region = CreateRectRgn(0, 0, width, height);
+    if (!region) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        const DWORD* row = &pixels[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width;) {
+            if (!IsKeyPixel(row[x])) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < width && IsKeyPixel(row[x])) ++x;
+            HRGN run = CreateRectRgn(start, y, x, y + 1);
+            if (run) {
+                CombineRgn(region, region, run, RGN_DIFF);
+                DeleteObject(run);
+            }
+        }
+    }
+    return region;
+}
+
+bool ApplyImageRegion(HWND window, const wchar_t* path, int applyFlag) {
+    if (applyFlag != 1 || !window) return false;
+    HBITMAP bitmap = nullptr;
+    if (!LoadScaledBitmap(path, &bitmap, 1.0)) return false;
+    HRGN region = BuildImageRegion(bitmap);
+    DeleteObject(bitmap);
+    if (!region) return false;
+    if (!SetWindowRgn(window, region, TRUE)) {
+        DeleteObject(region);
+        return false;
+    }
+    return true;
+}
+
+SkinBitmapList::~SkinBitmapList() { Release(); }
+
+SkinBitmapList::SkinBitmapList(SkinBitmapList&& other) noexcept : entries_(std::move(other.entries_)) {
+    other.entries_.clear();
+}
+
+SkinBitmapList& SkinBitmapList::operator=(SkinBitmapList&& other) noexcept {
+    if (this != &other) {
+        Release();
+        entries_ = std::move(other.entries_);
+        other.entries_.clear();
+    }
+    return *this;
+}
+
+void SkinBitmapList::Load(const wchar_t* const* paths, size_t count, double scale) {
+    Release();
+    entries_.resize(count);
+    const Entry* previous = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        if (!paths || !paths[i]) continue;
+        Entry& entry = entries_[i];
+        int width = 0;
+        int height = 0;
+        if (LoadScaledBitmapEx(paths[i], &entry.bitmap, &width, &height, scale)) {
+            entry.size = SIZE{width, height};
+            entry.owned = true;
+        } else if (previous) {
+            entry.bitmap = previous->bitmap;
+            entry.size = previous->size;
+        }
+        previous = &entry;
+    }
+}
+
+void SkinBitmapList::Release() {
+    for (Entry& entry : entries_) {
+        if (entry.owned && entry.bitmap) DeleteObject(entry.bitmap);
+    }
+    entries_.clear();
+}
+
+HBITMAP SkinBitmapList::bitmap(size_t index) const {
+    return index < entries_.size() ? entries_[index].bitmap : nullptr;
+}
+
+SIZE SkinBitmapList::size(size_t index) const {
+    return index < entries_.size() ? entries_[index].size : SIZE{0, 0};
+}
+
+size_t SkinBitmapList::ownedCount() const {
+    size_t owned = 0;
+    for (const Entry& entry : entries_) owned += entry.owned ? 1 : 0;
+    return owned;
+}
