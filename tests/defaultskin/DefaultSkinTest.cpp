@@ -14,6 +14,8 @@
 
 #include "SkinInventory.h"
 #include "Artifacts.h"
+#include "TestImages.h"
+#include "TestImages.h"
 
 namespace {
 
@@ -67,20 +69,6 @@ struct Picture {
     std::vector<DWORD> argb;
     DWORD At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
     BYTE Alpha(int x, int y) const { return static_cast<BYTE>(At(x, y) >> 24); }
-};
-
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-    }
-    ~GdiplusSession() { Gdiplus::GdiplusShutdown(token_); }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-
-private:
-    ULONG_PTR token_ = 0;
 };
 
 std::unique_ptr<Gdiplus::Bitmap> Open(const std::wstring& name) {
@@ -200,18 +188,18 @@ protected:
         // inherit our output and keep the test runner waiting after we end.
         for (DWORD id : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
             SetHandleInformation(GetStdHandle(id), HANDLE_FLAG_INHERIT, 0);
-        session_ = new GdiplusSession();
+        session_ = new testsupport::GdiplusScope();
     }
     static void TearDownTestSuite() {
         delete session_;
         session_ = nullptr;
     }
-    static GdiplusSession* session_;
+    static testsupport::GdiplusScope* session_;
 
     const Picture* Main() const { return Decode(Cfg(L"DIALOG", L"Info")); }
     const Picture* Page() const { return Decode(Cfg(L"DIALOG", L"ControlBK")); }
 };
-GdiplusSession* DefaultSkin::session_ = nullptr;
+testsupport::GdiplusScope* DefaultSkin::session_ = nullptr;
 
 TEST_F(DefaultSkin, TextFileHoldsEveryTextTheDialogsRead) {
     for (const auto& t : SkinTexts())
@@ -556,11 +544,6 @@ bool ShownInPreview(const SkinControl& c) {
     return true;
 }
 
-Gdiplus::Status SavePng(Gdiplus::Bitmap& bitmap, const std::wstring& path) {
-    CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-    return bitmap.Save(path.c_str(), &png, nullptr);
-}
-
 TEST_F(DefaultSkin, PreviewsOfTheMainWindowAndEveryPageAreWritten) {
     const Picture* main = Main();
     ASSERT_NE(main, nullptr);
@@ -590,7 +573,7 @@ TEST_F(DefaultSkin, PreviewsOfTheMainWindowAndEveryPageAreWritten) {
                                                   c.key == L"ButtonFanStop");
             }
             std::wstring file = L"defaultskin-" + std::to_wstring(width) + L"-" + Lower(section) + L".png";
-            EXPECT_EQ(SavePng(p.canvas, testsupport::ArtifactPath(file)), Gdiplus::Ok);
+            EXPECT_TRUE(testsupport::SaveImage(p.canvas, testsupport::ArtifactPath(file)));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "SkinFixtures.h"
 
+#include "TestImages.h"
+
 #include <gdiplus.h>
 
 #include <memory>
@@ -7,22 +9,6 @@
 namespace skintest {
 
 namespace {
-
-bool FindEncoder(const wchar_t* mimeType, CLSID* clsid) {
-    UINT count = 0;
-    UINT bytes = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) return false;
-    std::vector<BYTE> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, mimeType) == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
 
 bool WriteImage(const std::wstring& file, int width, int height, const PixelSource& pixel, const wchar_t* mime) {
     Gdiplus::Bitmap image(width, height, PixelFormat32bppARGB);
@@ -35,28 +21,7 @@ bool WriteImage(const std::wstring& file, int width, int height, const PixelSour
         for (int x = 0; x < width; ++x) row[x] = pixel(x, y);
     }
     image.UnlockBits(&data);
-    CLSID encoder;
-    if (!FindEncoder(mime, &encoder)) return false;
-    return image.Save(file.c_str(), &encoder, nullptr) == Gdiplus::Ok;
-}
-
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring full = folder + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full + L"\\");
-            } else {
-                DeleteFileW(full.c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
+    return testsupport::SaveImage(image, file, mime);
 }
 
 }  // namespace
@@ -74,7 +39,7 @@ TempFolder::TempFolder() {
     }
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+TempFolder::~TempFolder() { testsupport::RemoveFolderTree(path_); }
 
 void WriteIni(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
     WritePrivateProfileStringW(section, key, value, file.c_str());

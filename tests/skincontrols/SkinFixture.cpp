@@ -1,53 +1,13 @@
 #include "SkinFixture.h"
 
+#include "TestImages.h"
+
 #include <gdiplus.h>
 
 #include <vector>
 
 namespace skintest {
 
-namespace {
-
-bool PngEncoder(CLSID* clsid) {
-    UINT count = 0, size = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-    std::vector<BYTE> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool SaveBitmapPng(Gdiplus::Bitmap& bitmap, const std::wstring& path) {
-    CLSID png;
-    return PngEncoder(&png) && bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
-}
-
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring full = folder + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full + L"\\");
-            } else {
-                DeleteFileW(full.c_str());
-            }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-}  // namespace
 
 bool WriteFlatPng(const std::wstring& path, int width, int height, DWORD fill, RECT hole) {
     Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
@@ -58,7 +18,7 @@ bool WriteFlatPng(const std::wstring& path, int width, int height, DWORD fill, R
             bitmap.SetPixel(x, y, Gdiplus::Color(inHole ? 0x00000000 : fill));
         }
     }
-    return SaveBitmapPng(bitmap, path);
+    return testsupport::SaveImage(bitmap, path);
 }
 
 TempSkinFolder::TempSkinFolder() {
@@ -71,7 +31,7 @@ TempSkinFolder::TempSkinFolder() {
     skinFile_ = folder_ + L"Kestrel.cfg";
 }
 
-TempSkinFolder::~TempSkinFolder() { RemoveTree(folder_); }
+TempSkinFolder::~TempSkinFolder() { testsupport::RemoveFolderTree(folder_); }
 
 void TempSkinFolder::set(const wchar_t* section, const wchar_t* key, const std::wstring& value) const {
     WritePrivateProfileStringW(section, key, value.c_str(), skinFile_.c_str());

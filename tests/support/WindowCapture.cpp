@@ -1,6 +1,7 @@
 #include "WindowCapture.h"
 
 #include "Artifacts.h"
+#include "TestImages.h"
 
 #include <gdiplus.h>
 
@@ -9,37 +10,6 @@
 
 namespace testsupport {
 namespace {
-
-bool PngEncoder(CLSID* clsid) {
-    UINT count = 0, bytes = 0;
-    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0) return false;
-    std::vector<BYTE> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    if (Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok) return false;
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        ok_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
-    }
-    ~GdiplusSession() {
-        if (ok_) Gdiplus::GdiplusShutdown(token_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    ULONG_PTR token_ = 0;
-    bool ok_ = false;
-};
 
 }  // namespace
 
@@ -113,13 +83,12 @@ int WindowCapture::countPixels(COLORREF color, const RECT* area) const {
 
 bool WindowCapture::savePng(const std::wstring& fileName) const {
     if (!valid()) return false;
-    GdiplusSession session;
-    CLSID png{};
-    if (!session.ok() || !PngEncoder(&png)) return false;
+    GdiplusScope gdiplus;
+    if (!gdiplus.ok()) return false;
     std::vector<uint32_t> copy(pixels_);
     Gdiplus::Bitmap bitmap(width_, height_, width_ * 4, PixelFormat32bppRGB,
                            reinterpret_cast<BYTE*>(copy.data()));
-    return bitmap.Save(ArtifactPath(fileName).c_str(), &png, nullptr) == Gdiplus::Ok;
+    return SaveImage(bitmap, ArtifactPath(fileName));
 }
 
 }  // namespace testsupport
