@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <gdiplus.h>
 
 #include <cwchar>
 
@@ -14,6 +13,7 @@
 #include "gpuaccess/SettingsStore.h"
 #include "gpuaccess/SystemUtils.h"
 #include "progwide/ProgramValues.h"
+#include "skin/SkinImages.h"
 
 int StartedAtLogon = 0;
 int RestartRequested = 0;
@@ -78,18 +78,13 @@ bool CKsApp::TakeSingleInstance() {
 }
 
 void CKsApp::RunMainWindow() {
-    Gdiplus::GdiplusStartupInput gdiplusInput;
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
-
+    GdiplusSession gdiplus;
     BuildProgramPaths();
     CKsDlg* mainWindow = new CKsDlg(nullptr);
     mainWindow->SetSkinPlacement(ReadMainWindowSkinPlacement());
     m_pMainWnd = mainWindow;
     mainWindow->DoModal();
     m_pMainWnd = nullptr;
-
-    Gdiplus::GdiplusShutdown(gdiplusToken);
     delete mainWindow;
 }
 

@@ -5,13 +5,12 @@
 #include <cwchar>
 
 #include "progwide/ProgramValues.h"
+#include "skin/SkinFiles.h"
 
 namespace {
 
 int ReadSkinInt(const wchar_t* key) {
-    wchar_t text[kPathLength] = L"";
-    GetPrivateProfileStringW(L"DIALOG", key, L"0", text, kPathLength, SkinFilePath);
-    return static_cast<int>(wcstol(text, nullptr, 10));
+    return static_cast<int>(ParseSkinDecimal(ReadSkinValue(L"DIALOG", key, SkinFilePath)));
 }
 
 bool Fits(int written) { return written >= 0 && written < kPathLength; }
