@@ -16,6 +16,7 @@
 
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
+#include "simulated/nvapi/SimScan.h"
 
 namespace nvsim {
 namespace {
@@ -193,10 +194,17 @@ bool ApplyVersions(SimMachine& m, const std::vector<KeyValue>& pairs) {
     return true;
 }
 
+ScanPairs ScanPairsOf(const std::vector<KeyValue>& pairs) {
+    ScanPairs out;
+    for (const KeyValue& kv : pairs) out.emplace_back(kv.key, kv.value);
+    return out;
+}
+
 bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<KeyValue>& pairs) {
     if (word == "card") return ApplyCard(m, pairs);
     if (word == "fault") return ApplyFault(m, pairs);
     if (word == "versions") return ApplyVersions(m, pairs);
+    if (word == "scan") return ApplyScanStatement(m.scan, ScanPairsOf(pairs));
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
             if (!SetField(MachineFields(), &m, kv)) return false;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimScan.h"
+
 namespace nvsim {
 
 constexpr uint32_t kMachineMagic = 0x4D53564E;  // "NVSM"
@@ -238,6 +240,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimScanModel scan;
 };
 
 }  // namespace nvsim
