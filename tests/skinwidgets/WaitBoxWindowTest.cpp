@@ -119,7 +119,8 @@ TEST_F(WaitBoxWindowTest, StartPositionFinishEndsOnceAndTellsTheOwner) {
     EXPECT_LE(climbed, 6);
     Command(WaitBoxSetPos, 9);
     Pump(30);
-    EXPECT_EQ(9, box_.ProgressBar().GetPos());
+    EXPECT_GE(box_.ProgressBar().GetPos(), 9);  // a tick may already have followed
+    EXPECT_LE(box_.ProgressBar().GetPos(), 10);
     Pump(1500);  // the bar waits one below the end
     EXPECT_EQ(14, box_.ProgressBar().GetPos());
     EXPECT_TRUE(box_.IsWindowVisible());
