@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimDriverSettings.h"
+#include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
 
 namespace nvsim {
@@ -169,6 +171,7 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimVfCurveModel vf;
     SimLighting lighting;
 };
 
@@ -241,6 +244,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
 };
 
