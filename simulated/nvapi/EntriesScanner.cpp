@@ -3,7 +3,6 @@
 // the caller's callback with each event.
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -12,28 +11,6 @@
 #include "simulated/nvapi/SimScan.h"
 
 namespace nvsim {
-
-bool ApplyScanStatement(SimScanModel& scan, const ScanPairs& pairs) {
-    SimScanStep step{};
-    bool haveStep = false;
-    for (const auto& [key, text] : pairs) {
-        char* end = nullptr;
-        long long v = strtoll(text.c_str(), &end, 0);
-        if (text.empty() || *end != '\0') return false;
-        if (key == "type") { step.type = static_cast<uint32_t>(v); haveStep = true; }
-        else if (key == "value") step.value = static_cast<uint32_t>(v);
-        else if (key == "delay") step.delayMs = static_cast<uint32_t>(v);
-        else if (key == "mem") step.memOffsetMHz = static_cast<int32_t>(v);
-        else if (key == "gpu") step.gpuOffsetMHz = static_cast<int32_t>(v);
-        else if (key == "quiet") scan.quiet = v != 0 ? 1 : 0;
-        else if (key == "stop_event") { scan.stopEvent = static_cast<int32_t>(v); scan.stopEventSet = 1; }
-        else return false;
-    }
-    if (!haveStep) return true;
-    if (scan.stepCount >= static_cast<uint32_t>(kMaxScanSteps)) return false;
-    scan.steps[scan.stepCount++] = step;
-    return true;
-}
 
 int DefaultScanScript(SimScanStep* steps, int capacity) {
     static const SimScanStep script[] = {
@@ -83,6 +60,19 @@ ScanSession& Session() {
     return session;
 }
 
+// A valid result is what the driver applies: the offsets go into every point
+// of the card's graphics and memory runs.
+void ApplyScanResult(SimCard& c, const SimScanStep& step) {
+    SimVfCurveModel& vf = c.vf;
+    for (int d = 0; d < kVfDomainEntries; ++d) {
+        const SimVfDomain& entry = vf.domains[d];
+        if (!(vf.domainMask & (1u << d)) || entry.type != 0 || (entry.domain != 0 && entry.domain != 4)) continue;
+        int32_t offsetKHz = (entry.domain == 0 ? step.gpuOffsetMHz : step.memOffsetMHz) * 1000;
+        for (uint32_t p = entry.firstPoint; p <= entry.lastPoint && p < static_cast<uint32_t>(kVfPoints); ++p)
+            vf.points[p].offsetKHz = offsetKHz;
+    }
+}
+
 void SendEvent(ScanCallback callback, int card, const SimScanStep& step) {
     uint8_t event[kEventSize] = {};
     memcpy(event + kEventTypeOffset, &step.type, 4);
@@ -95,10 +85,11 @@ void SendEvent(ScanCallback callback, int card, const SimScanStep& step) {
         ++m.scan.eventsSent;
         m.scan.lastEventType = step.type;
         m.scan.lastEventThread = GetCurrentThreadId();
+        bool validResult = step.type == 1 && (step.value & 2) == 0;
+        if (validResult && card >= 0 && card < static_cast<int>(m.cardCount)) ApplyScanResult(m.cards[card], step);
         UnlockMachine();
     }
     if (callback) callback(nullptr, event);
-    (void)card;
 }
 
 DWORD WINAPI RunScript(void*) {

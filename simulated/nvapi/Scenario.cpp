@@ -16,15 +16,11 @@
 
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
-#include "simulated/nvapi/SimScan.h"
+#include "simulated/nvapi/SimVfCurve.h"
+#include "simulated/nvapi/SimLightingScenario.h"
+#include "simulated/nvapi/SimScanScenario.h"
 
 namespace nvsim {
-namespace {
-
-struct KeyValue {
-    std::string key;
-    std::string value;
-};
 
 bool ParseNumber(const std::string& text, int64_t& out) {
     if (text.empty()) return false;
@@ -37,6 +33,8 @@ bool ParseNumber(const std::string& text, int64_t& out) {
     out = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
     return true;
 }
+
+namespace {
 
 // Splits `word key=value key="quoted value"`; false on a malformed token.
 bool Tokenize(const std::string& line, std::string& word, std::vector<KeyValue>& pairs) {
@@ -113,6 +111,30 @@ bool SetField(const FieldList& fields, void* base, const KeyValue& kv) {
     return false;
 }
 
+// The machine's own keys, then those of each machine-wide area model.
+bool SetMachineField(SimMachine& m, const KeyValue& kv) {
+    const FieldList lists[] = {
+        MachineFields(),
+        DriverSettingsFields(),
+    };
+    for (const FieldList& list : lists) {
+        if (SetField(list, &m, kv)) return true;
+    }
+    return false;
+}
+
+// The card's own keys, then those of each area model of the card.
+bool SetCardField(SimCard& c, const KeyValue& kv) {
+    const FieldList lists[] = {
+        CardFields(),
+        VfCurveFields(),
+    };
+    for (const FieldList& list : lists) {
+        if (SetField(list, &c, kv)) return true;
+    }
+    return false;
+}
+
 bool ApplyCard(SimMachine& m, const std::vector<KeyValue>& pairs) {
     if (m.cardCount >= static_cast<uint32_t>(kMaxCards)) return false;
     SimCard& c = m.cards[m.cardCount];
@@ -124,7 +146,7 @@ bool ApplyCard(SimMachine& m, const std::vector<KeyValue>& pairs) {
             else return false;
             continue;
         }
-        if (!SetField(CardFields(), &c, kv)) return false;
+        if (!SetCardField(c, kv)) return false;
     }
     ++m.cardCount;
     return true;
@@ -194,20 +216,15 @@ bool ApplyVersions(SimMachine& m, const std::vector<KeyValue>& pairs) {
     return true;
 }
 
-ScanPairs ScanPairsOf(const std::vector<KeyValue>& pairs) {
-    ScanPairs out;
-    for (const KeyValue& kv : pairs) out.emplace_back(kv.key, kv.value);
-    return out;
-}
-
 bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<KeyValue>& pairs) {
     if (word == "card") return ApplyCard(m, pairs);
     if (word == "fault") return ApplyFault(m, pairs);
     if (word == "versions") return ApplyVersions(m, pairs);
-    if (word == "scan") return ApplyScanStatement(m.scan, ScanPairsOf(pairs));
+    if (IsLightingStatement(word)) return ApplyLightingStatement(m, word, pairs);
+    if (word == "scan") return ApplyScanStatement(m.scan, pairs);
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
-            if (!SetField(MachineFields(), &m, kv)) return false;
+            if (!SetMachineField(m, kv)) return false;
         }
         return true;
     }

@@ -9,6 +9,9 @@ namespace nvsim {
 EntryList FrameEntries();
 EntryList CardFactsEntries();
 EntryList ClockEntries();
+EntryList VfCurveEntries();
+EntryList DriverSettingsEntries();
+EntryList LightingEntries();
 EntryList ScannerEntries();
 
 }  // namespace nvsim

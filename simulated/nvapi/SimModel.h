@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimDriverSettings.h"
+#include "simulated/nvapi/SimVfCurve.h"
+#include "simulated/nvapi/SimLighting.h"
 #include "simulated/nvapi/SimScan.h"
 
 namespace nvsim {
@@ -169,6 +172,8 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimVfCurveModel vf;
+    SimLighting lighting;
 };
 
 // What the driver says a count is.
@@ -240,6 +245,8 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimDriverSettings driverSettings;
+    SimI2cLog i2cLog;
     SimScanModel scan;
 };
 

@@ -3,9 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace nvsim {
 
@@ -34,12 +31,6 @@ struct SimScanModel {
     uint32_t lastEventType;
     uint32_t lastEventThread;  // thread id the last event came from
 };
-
-using ScanPairs = std::vector<std::pair<std::string, std::string>>;
-
-// "scan type=0 value=37 delay=400" appends a step; "scan quiet=1" and
-// "scan stop_event=-1" set how the driver behaves. False on a bad key.
-bool ApplyScanStatement(SimScanModel& scan, const ScanPairs& pairs);
 
 // The script a bare run sees: progress in steps, then a result.
 int DefaultScanScript(SimScanStep* steps, int capacity);

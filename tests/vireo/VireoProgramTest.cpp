@@ -23,6 +23,11 @@ using testsupport::WaitFor;
 constexpr uint32_t kRegister = 0x1CB41116;
 constexpr uint32_t kStart = 0xBC4AEE25;
 constexpr uint32_t kStop = 0xC28B73DE;
+constexpr uint32_t kDomainInfo = 0x64B43A6A;
+constexpr uint32_t kPointInfo = 0x507B4B59;
+constexpr uint32_t kPointsStatus = 0x21537AD4;
+constexpr COLORREF kDefaultCurve = 0x53C00F;
+constexpr COLORREF kOverclockCurve = 0x290FC0;
 constexpr wchar_t kScanningTitle[] = L"Vireo - Scanning...";
 constexpr wchar_t kStoppingTitle[] = L"Vireo - terminate the procress, please waiting...";
 constexpr wchar_t kAppliedTail[] = L"The setting applied.";
@@ -68,22 +73,46 @@ std::wstring Title(HWND window) {
     return text;
 }
 
-// Names of the scanner requests in the order the simulated driver saw them.
-std::vector<std::string> ScannerRequests(testsupport::SimDriver& sim) {
+// The scan's requests and the curve reads in the order the simulated driver
+// saw them; the points status with the version word it was sent.
+std::vector<std::string> ScanRequests(testsupport::SimDriver& sim) {
     std::vector<std::string> out;
     for (const auto& e : sim.allCalls()) {
+        char status[32];
+        snprintf(status, sizeof status, "status %x", e.version);
         if (e.id == kRegister) out.push_back("register");
         else if (e.id == kStart) out.push_back("start");
         else if (e.id == kStop) out.push_back("stop");
+        else if (e.id == kDomainInfo) out.push_back("domains");
+        else if (e.id == kPointInfo) out.push_back("points");
+        else if (e.id == kPointsStatus) out.push_back(status);
     }
     return out;
 }
+
+using Requests = std::vector<std::string>;
+const Requests kScanThenCurve = {"register", "start", "stop", "domains", "points", "status 35b0c"};
 
 struct VireoRun {
     bool resultShown = false;
     std::wstring resultText;
     DWORD exitCode = STILL_ACTIVE;
 };
+
+// Pixels of each curve's colour that the result window must show at least
+// (-1: not looked at; 0: none at all).
+struct CurvePixels {
+    int defaultCurve;
+    int overclockCurve;
+};
+
+void ExpectPixels(const testsupport::WindowCapture& capture, COLORREF color, int atLeast) {
+    if (atLeast == 0) {
+        EXPECT_EQ(capture.countPixels(color), 0) << std::hex << color;
+    } else if (atLeast > 0) {
+        EXPECT_GE(capture.countPixels(color), atLeast) << std::hex << color;
+    }
+}
 
 class Vireo : public testing::Test {
 protected:
@@ -97,7 +126,8 @@ protected:
 
     // Runs vireo until its result window shows, takes its line, presses OK and
     // waits for the program to end.
-    VireoRun RunToResult(const std::wstring& arguments, const wchar_t* screenshot = nullptr) {
+    VireoRun RunToResult(const std::wstring& arguments, const wchar_t* screenshot = nullptr,
+                         CurvePixels curves = {-1, -1}) {
         VireoRun run;
         EXPECT_TRUE(vireo.start(Exe(L"vireo.exe"), arguments));
         HWND result = nullptr;
@@ -109,11 +139,16 @@ protected:
         run.resultShown = result && IsWindowVisible(result);
         if (run.resultShown) {
             run.resultText = ControlText(result, 1005);
-            if (screenshot) {
+            if (screenshot || curves.defaultCurve >= 0 || curves.overclockCurve >= 0) {
                 SetForegroundWindow(result);
                 Sleep(300);
                 auto capture = testsupport::WindowCapture::Of(result, false);
-                EXPECT_TRUE(capture.valid() && capture.savePng(screenshot));
+                EXPECT_TRUE(capture.valid());
+                if (screenshot) {
+                    EXPECT_TRUE(capture.savePng(screenshot));
+                }
+                ExpectPixels(capture, kDefaultCurve, curves.defaultCurve);
+                ExpectPixels(capture, kOverclockCurve, curves.overclockCurve);
             }
             PostMessageW(result, WM_COMMAND, IDOK, 0);
         }
@@ -163,29 +198,41 @@ TEST_F(Vireo, CardSwitchPicksTheHandle) {
 }
 
 TEST_F(Vireo, ScanScripts) {
+    // With offsets applied the two curves lie apart; without, the overclocked
+    // one covers the default one.
+    const CurvePixels kBoth{200, 200}, kOneOverTheOther{0, 200};
     const struct {
         const char* name;
-        const char* scenario;
+        std::string scenario;
         const wchar_t* line;  // null: the line that says nothing was applied
-        std::vector<std::string> requests;
+        Requests requests;
+        CurvePixels curves;
     } cases[] = {
         {"progress, then offsets",
          "scan type=0 value=10 delay=100\nscan type=0 value=37 delay=100\nscan type=0 value=80 delay=100\n"
          "scan type=1 value=0 mem=500 gpu=120 delay=100\n",
-         L"GPU Clock +120 MHz (Average), Memory Clock +500 MHz. The setting applied.",
-         {"register", "start", "stop"}},
+         L"GPU Clock +120 MHz (Average), Memory Clock +500 MHz. The setting applied.", kScanThenCurve, kBoth},
         {"no valid result, then offsets",
          "scan type=1 value=2 mem=900 gpu=900 delay=100\nscan type=1 value=0 mem=300 gpu=75 delay=700\n",
-         L"GPU Clock +75 MHz (Average), Memory Clock +300 MHz. The setting applied.",
-         {"register", "start", "stop"}},
+         L"GPU Clock +75 MHz (Average), Memory Clock +300 MHz. The setting applied.", kScanThenCurve, kBoth},
         {"another type ends the scan", "scan type=0 value=50 delay=100\nscan type=2 delay=100\n", nullptr,
-         {"register", "start", "stop"}},
-        {"the start fails", "fault id=0xBC4AEE25 status=-104\n", nullptr, {"register", "start", "stop"}},
+         kScanThenCurve, kOneOverTheOther},
+        {"the start fails", "fault id=0xBC4AEE25 status=-104\n", nullptr, kScanThenCurve, kOneOverTheOther},
+        {"older points status", kQuickScan + std::string("versions id=0x21537AD4 accept=0x11C28\n"),
+         L"GPU Clock +90 MHz (Average), Memory Clock +300 MHz. The setting applied.",
+         {"register", "start", "stop", "domains", "points", "status 35b0c", "status 21c28", "status 11c28"}, kBoth},
+        {"points status one version down", kQuickScan + std::string("fault id=0x21537AD4 status=-9 times=1\n"),
+         L"GPU Clock +90 MHz (Average), Memory Clock +300 MHz. The setting applied.",
+         {"register", "start", "stop", "domains", "points", "status 35b0c", "status 21c28"}, kBoth},
+        {"no curve without the domain information", kQuickScan + std::string("fault id=0x64B43A6A status=-1\n"),
+         L"GPU Clock +90 MHz (Average), Memory Clock +300 MHz. The setting applied.",
+         {"register", "start", "stop", "domains"}, kOneOverTheOther},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim.configure(c.scenario);
-        VireoRun run = RunToResult(L"", c.line ? L"vireo-result.png" : nullptr);
+        bool first = &c == &cases[0];
+        VireoRun run = RunToResult(L"", first ? L"vireo-result.png" : nullptr, c.curves);
         ASSERT_TRUE(run.resultShown);
         if (c.line) {
             EXPECT_EQ(run.resultText, c.line);
@@ -193,7 +240,7 @@ TEST_F(Vireo, ScanScripts) {
             EXPECT_EQ(run.resultText.find(kAppliedTail), std::wstring::npos) << "failure shown as success";
             EXPECT_NE(run.resultText.find(L"No setting was applied."), std::wstring::npos);
         }
-        EXPECT_EQ(ScannerRequests(sim), c.requests);
+        EXPECT_EQ(ScanRequests(sim), c.requests);
         EXPECT_EQ(run.exitCode, 0u);
     }
 }
@@ -283,7 +330,7 @@ TEST_F(Vireo, StopEndsTheScanWithoutAResult) {
         EXPECT_EQ(vireo.wait(0), 0u);
         EXPECT_LT(GetTickCount() - stopped, c.atMostMs);
         EXPECT_FALSE(resultSeen);
-        EXPECT_EQ(ScannerRequests(sim), (std::vector<std::string>{"register", "start", "stop", "stop"}));
+        EXPECT_EQ(ScanRequests(sim), (Requests{"register", "start", "stop", "stop"}));
     }
 }
 
