@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "Kestrel/KestrelMessages.h"
 #include "LightingFixture.h"
 #include "gpuaccess/LedController.h"
 #include "gpuaccess/LedControllerValues.h"
 #include "gpuaccess/LedSave.h"
+#include "progwide/WaitBoxMessages.h"
 
 namespace {
 
