@@ -123,7 +123,8 @@ bool ApplyCard(SimMachine& m, const std::vector<KeyValue>& pairs) {
             else return false;
             continue;
         }
-        if (!SetField(CardFields(), &c, kv)) return false;
+        if (ApplyCoolerPreset(c, kv.key.c_str(), kv.value.c_str())) continue;
+        if (!SetField(CardFields(), &c, kv) && !SetField(PowerFanFields(), &c, kv)) return false;
     }
     ++m.cardCount;
     return true;

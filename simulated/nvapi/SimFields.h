@@ -6,6 +6,8 @@
 
 namespace nvsim {
 
+struct SimCard;
+
 enum class FieldType { Number, Text };
 
 struct Field {
@@ -26,5 +28,13 @@ struct FieldList {
 
 FieldList MachineFields();
 FieldList CardFields();
+
+// Power, thermal and cooler fields of a card, its resting defaults, and the
+// cooler presets ("coolers=two", "one" or "legacy"); false for another key.
+FieldList PowerFanFields();
+void FillDefaultPowerFans(SimCard& c);
+bool ApplyCoolerPreset(SimCard& c, const char* key, const char* value);
+// The drift of the built-in default machine: NVSIM_DRIFT when set, else gentle.
+uint32_t DefaultDrift();
 
 }  // namespace nvsim

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimDrift.h"
+#include "simulated/nvapi/SimFans.h"
+#include "simulated/nvapi/SimPower.h"
+
 namespace nvsim {
 
 constexpr uint32_t kMachineMagic = 0x4D53564E;  // "NVSM"
@@ -167,6 +171,8 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimPowerModel power;
+    SimFanModel fans;
 };
 
 // What the driver says a count is.
@@ -238,6 +244,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimLiveSettings live;
 };
 
 }  // namespace nvsim
