@@ -19,6 +19,8 @@ EntryList (*const kAreas[])() = {
     ClockEntries,
     PowerEntries,
     FanEntries,
+    VfCurveEntries,
+    DriverSettingsEntries,
 };
 
 void* Lookup(uint32_t id) {

@@ -11,5 +11,7 @@ EntryList CardFactsEntries();
 EntryList ClockEntries();
 EntryList PowerEntries();
 EntryList FanEntries();
+EntryList VfCurveEntries();
+EntryList DriverSettingsEntries();
 
 }  // namespace nvsim

@@ -270,6 +270,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
     FillDefaultPowerFans(c);
+    FillDefaultVfCurve(c.vf);
     (void)index;
 }
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "simulated/nvapi/SimDrift.h"
+#include "simulated/nvapi/SimDriverSettings.h"
 #include "simulated/nvapi/SimFans.h"
 #include "simulated/nvapi/SimPower.h"
+#include "simulated/nvapi/SimVfCurve.h"
 
 namespace nvsim {
 
@@ -173,6 +175,7 @@ struct SimCard {
     uint32_t voltageStepsReported;
     SimPowerModel power;
     SimFanModel fans;
+    SimVfCurveModel vf;
 };
 
 // What the driver says a count is.
@@ -245,6 +248,7 @@ struct SimMachine {
 
     SimRecordCopy records[kRecordSlots];
     SimLiveSettings live;
+    SimDriverSettings driverSettings;
 };
 
 }  // namespace nvsim
