@@ -13,5 +13,6 @@ EntryList PowerEntries();
 EntryList FanEntries();
 EntryList VfCurveEntries();
 EntryList DriverSettingsEntries();
+EntryList LightingEntries();
 
 }  // namespace nvsim

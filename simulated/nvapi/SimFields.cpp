@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "simulated/nvapi/SimCore.h"
+#include "simulated/nvapi/SimLightingScenario.h"
 
 namespace nvsim {
 namespace {
@@ -271,6 +272,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultPstates(c);
     FillDefaultPowerFans(c);
     FillDefaultVfCurve(c.vf);
+    FillDefaultLighting(c);
     (void)index;
 }
 

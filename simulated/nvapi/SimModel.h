@@ -11,6 +11,7 @@
 #include "simulated/nvapi/SimFans.h"
 #include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
+#include "simulated/nvapi/SimLighting.h"
 
 namespace nvsim {
 
@@ -176,6 +177,7 @@ struct SimCard {
     SimPowerModel power;
     SimFanModel fans;
     SimVfCurveModel vf;
+    SimLighting lighting;
 };
 
 // What the driver says a count is.
@@ -249,6 +251,7 @@ struct SimMachine {
     SimRecordCopy records[kRecordSlots];
     SimLiveSettings live;
     SimDriverSettings driverSettings;
+    SimI2cLog i2cLog;
 };
 
 }  // namespace nvsim
