@@ -17,6 +17,7 @@ EntryList (*const kAreas[])() = {
     FrameEntries,
     CardFactsEntries,
     ClockEntries,
+    MemoryBusEntries,
 };
 
 void* Lookup(uint32_t id) {

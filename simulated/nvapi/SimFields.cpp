@@ -96,6 +96,7 @@ const Field* CardTable(size_t& n) {
         CardNumber("shader_subpipes", offsetof(SimCard, shaderSubPipes), 4),
         CardNumber("cores", offsetof(SimCard, coreCount), 4),
         CardNumber("usage_flags", offsetof(SimCard, usageFlags), 4),
+        CardNumber("memory_bus_width", offsetof(SimCard, memoryBus.widthBits), 4),
         Usage("usage_present", offsetof(SimUsage, present)),
         Usage("usage_percent", offsetof(SimUsage, percent)),
 
@@ -267,6 +268,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultFacts(c);
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
+    c.memoryBus = SimMemoryBusModel{192, 0};
     (void)index;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimMemoryBus.h"
+
 namespace nvsim {
 
 constexpr uint32_t kMachineMagic = 0x4D53564E;  // "NVSM"
@@ -167,6 +169,7 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimMemoryBusModel memoryBus;
 };
 
 // What the driver says a count is.
