@@ -268,6 +268,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultFacts(c);
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
+    FillDefaultVfCurve(c.vf);
     c.memoryBus = SimMemoryBusModel{192, 0};
     (void)index;
 }

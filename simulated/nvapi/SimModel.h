@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimDriverSettings.h"
 #include "simulated/nvapi/SimMemoryBus.h"
+#include "simulated/nvapi/SimVfCurve.h"
 
 namespace nvsim {
 
@@ -169,6 +171,7 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimVfCurveModel vf;
     SimMemoryBusModel memoryBus;
 };
 
@@ -241,6 +244,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimDriverSettings driverSettings;
 };
 
 }  // namespace nvsim
