@@ -85,6 +85,7 @@ BOOL Cq7r_App::InitInstance() {
     }
 
     UseDriverLibrary(kDriverLibraryName);
+    ArmDebugModeWarning(0);  // a reader of the driver only: no debug-mode box
     TrayIconGuid = DeriveTrayIconGuid();
     Cq7r_Dlg dialog;
     m_pMainWnd = &dialog;

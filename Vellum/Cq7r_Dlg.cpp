@@ -6,6 +6,7 @@
 
 #include "Vellum/DeviceWorker.h"
 #include "Vellum/PanelReport.h"
+#include "Vellum/TrayIcon.h"
 #include "Vellum/TrayMenu.h"
 #include "Vellum/VellumValues.h"
 #include "Vellum/resource.h"
@@ -48,16 +49,10 @@ BOOL Cq7r_Dlg::OnInitDialog() {
     MakeInvisibleToolWindow();
     AddTrayIcon();
 
-    memset(m_link.DeviceReport, 0, sizeof m_link.DeviceReport);
     m_link.window = m_hWnd;
     m_link.state = kWorkerNotStarted;
-    m_link.ReportPending = 1;
-
     GpuCount = InitializeNvAPI();
-    if (GpuCount > 0) {
-        SampleStaticInfo(m_link.DeviceReport);
-        SampleDynamicStatus(m_link.DeviceReport);
-    }
+    PanelReportStart(m_link);
     if (m_link.state == kWorkerNotStarted) {
         m_link.state = kWorkerRunning;
         AfxBeginThread(DeviceWorker, &m_link, THREAD_PRIORITY_ABOVE_NORMAL);
@@ -90,11 +85,7 @@ void Cq7r_Dlg::AddTrayIcon() {
     Shell_NotifyIconW(NIM_ADD, &m_trayIcon);
     m_trayIcon.uVersion = NOTIFYICON_VERSION_4;
     Shell_NotifyIconW(NIM_SETVERSION, &m_trayIcon);
-    NOTIFYICONDATAW tip{};
-    tip.cbSize = sizeof tip;
-    tip.uFlags = NIF_GUID | NIF_SHOWTIP;
-    tip.guidItem = TrayIconGuid;
-    Shell_NotifyIconW(NIM_MODIFY, &tip);
+    ModifyTrayTip();
 }
 
 void Cq7r_Dlg::OnSysCommand(UINT id, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "Vellum/HidTransport.h"
+#include "Vellum/TrayIcon.h"
 #include "Vellum/VellumValues.h"
 
 namespace {
@@ -26,11 +27,7 @@ void ShowBalloon(const DeviceLink& link, const wchar_t* text, DWORD flags) {
     wcsncpy(info.szInfo, text, ARRAYSIZE(info.szInfo) - 1);
     info.dwInfoFlags = flags;
     Shell_NotifyIconW(NIM_MODIFY, &info);
-    NOTIFYICONDATAW tip{};
-    tip.cbSize = sizeof tip;
-    tip.uFlags = NIF_GUID | NIF_SHOWTIP;
-    tip.guidItem = TrayIconGuid;
-    Shell_NotifyIconW(NIM_MODIFY, &tip);
+    ModifyTrayTip();
     if (BalloonObserver observer = g_observer.load()) observer(text, flags);
 }
 

@@ -1,7 +1,7 @@
 #include "Vellum/PanelReport.h"
 
+#include <cstring>
 #include <cwchar>
-#include <cwctype>
 
 #include "Vellum/VellumReaders.h"
 #include "Vellum/VellumValues.h"
@@ -170,6 +170,15 @@ void SampleStaticInfo(uint8_t* deviceReport) {
     deviceReport[report::kRamType] = RamTypeIndex(ramType);
     BiosVersionBytes(bios, deviceReport + report::kBios);
     Put16(deviceReport, report::kDriverVersion, DriverVersionField(driver));
+}
+
+void PanelReportStart(DeviceLink& link) {
+    memset(link.DeviceReport, 0, sizeof link.DeviceReport);
+    link.ReportPending = 1;
+    if (GpuCount > 0) {
+        SampleStaticInfo(link.DeviceReport);
+        SampleDynamicStatus(link.DeviceReport);
+    }
 }
 
 void PanelReportTick(DeviceLink& link, const std::tm& local) {

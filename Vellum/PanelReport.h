@@ -61,6 +61,8 @@ void NameBytes(const wchar_t* text, uint8_t* field);
 void SampleDynamicStatus(uint8_t* deviceReport);
 void SampleStaticInfo(uint8_t* deviceReport);
 
+// The report at start: cleared, marked pending, and with a card both samples.
+void PanelReportStart(DeviceLink& link);
 // The timer tick: the samples (with a card), header, byte 45, the local time
 // `local`, the CRC last; then the report is marked pending.
 void PanelReportTick(DeviceLink& link, const std::tm& local);

@@ -165,6 +165,40 @@ TEST_F(VellumProgram, CloseWhileConnectedEndsWithinASecond) {
     EXPECT_EQ(sim.calls(kNvIdInitialize).size(), 1u);
 }
 
+// The notification menu driven with the keyboard, as a user does: "Status",
+// then "Current". The next report asks the panel for the status page and
+// carries the current clocks instead of the base ones.
+TEST_F(VellumProgram, MenuChoiceReachesTheNextReport) {
+    sim.configure("card clock_base[0]=1500000 clock_current[0]=2205000 clock_base[4]=10501000 clock_current[4]=9001000");
+    StartWithPanel();
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= 2; }, 12000));
+    const std::vector<uint8_t> last = panel.reports("panel").back().bytes;
+    const uint8_t* before = last.data() + 1;
+    EXPECT_EQ(before[2] | (before[3] << 8), 1500);
+    EXPECT_EQ(before[61], 0);
+
+    HWND window = VellumWindow();
+    PostMessageW(window, 0x800, MAKEWPARAM(200, 200), MAKELPARAM(WM_RBUTTONUP, 1));
+    auto menuShown = [] { return FindWindowW(L"#32768", nullptr) != nullptr && IsWindowVisible(FindWindowW(L"#32768", nullptr)); };
+    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "the menu did not open";
+    // Clock, Information, Status; into its submenu (Base), then Current.
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) {
+        PostMessageW(window, WM_KEYDOWN, key, 0);
+        Sleep(150);
+    }
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(L"#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowW(L"#32768", nullptr)); }, 5000));
+    size_t seen = panel.reports("panel").size();
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= seen + 2; }, 5000));
+    std::vector<PanelEvent> reports = panel.reports("panel");
+    int statusPages = 0;
+    for (size_t i = seen - 1; i < reports.size(); ++i) statusPages += reports[i].bytes[62] == 3 ? 1 : 0;
+    EXPECT_EQ(statusPages, 1);  // sent in one report, then 0 again
+    const uint8_t* after = reports.back().bytes.data() + 1;
+    EXPECT_EQ(after[2] | (after[3] << 8), 2205);
+    EXPECT_EQ(after[4] | (after[5] << 8), 9001);
+    EXPECT_EQ(after[61], 0);
+}
+
 TEST_F(VellumProgram, SecondInstanceEndsAndLeavesTheFirstRunning) {
     StartWithPanel();
     for (const wchar_t* sw : {L"/a", L""}) {
