@@ -35,7 +35,8 @@ Cq7r_Dlg::~Cq7r_Dlg() = default;
 
 BOOL Cq7r_Dlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    HMENU systemMenu = GetSystemMenu(FALSE) ? GetSystemMenu(FALSE)->m_hMenu : nullptr;
+    CMenu* system = GetSystemMenu(FALSE);
+    HMENU systemMenu = system ? system->m_hMenu : nullptr;
     if (systemMenu) {
         wchar_t about[64] = L"";
         if (LoadStringW(AfxGetResourceHandle(), IDS_ABOUTBOX, about, 64) > 0) {
@@ -55,7 +56,8 @@ BOOL Cq7r_Dlg::OnInitDialog() {
     PanelReportStart(m_link);
     if (m_link.state == kWorkerNotStarted) {
         m_link.state = kWorkerRunning;
-        AfxBeginThread(DeviceWorker, &m_link, THREAD_PRIORITY_ABOVE_NORMAL);
+        // Without a worker there is nothing for closing to wait for.
+        if (!AfxBeginThread(DeviceWorker, &m_link, THREAD_PRIORITY_ABOVE_NORMAL)) m_link.state = kWorkerStopped;
     }
     SetTimer(kReportTimerId, kReportPeriodMs);
     return TRUE;
