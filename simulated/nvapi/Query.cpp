@@ -17,8 +17,11 @@ EntryList (*const kAreas[])() = {
     FrameEntries,
     CardFactsEntries,
     ClockEntries,
+    PowerEntries,
+    FanEntries,
     VfCurveEntries,
     DriverSettingsEntries,
+    LightingEntries,
     MemoryBusEntries,
 };
 
@@ -66,6 +69,7 @@ __declspec(dllexport) void __cdecl NvSim_ClearLog() {
     m.logCount = 0;
     memset(m.log, 0, sizeof m.log);
     memset(m.records, 0, sizeof m.records);
+    memset(&m.i2cLog, 0, sizeof m.i2cLog);
     nvsim::UnlockMachine();
 }
 

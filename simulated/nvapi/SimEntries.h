@@ -9,8 +9,11 @@ namespace nvsim {
 EntryList FrameEntries();
 EntryList CardFactsEntries();
 EntryList ClockEntries();
+EntryList PowerEntries();
+EntryList FanEntries();
 EntryList VfCurveEntries();
 EntryList DriverSettingsEntries();
+EntryList LightingEntries();
 EntryList MemoryBusEntries();
 
 }  // namespace nvsim

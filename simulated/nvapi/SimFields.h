@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace nvsim {
+
+struct SimCard;
 
 enum class FieldType { Number, Text };
 
@@ -24,7 +27,23 @@ struct FieldList {
     size_t count;
 };
 
+// One "key=value" of a scenario statement.
+struct KeyValue {
+    std::string key;
+    std::string value;
+};
+// A decimal or 0x number, possibly negative; false for anything else.
+bool ParseNumber(const std::string& text, int64_t& out);
+
 FieldList MachineFields();
 FieldList CardFields();
+
+// Power, thermal and cooler fields of a card, its resting defaults, and the
+// cooler presets ("coolers=two", "one" or "legacy"); false for another key.
+FieldList PowerFanFields();
+void FillDefaultPowerFans(SimCard& c);
+bool ApplyCoolerPreset(SimCard& c, const char* key, const char* value);
+// The drift of the built-in default machine: NVSIM_DRIFT when set, else gentle.
+uint32_t DefaultDrift();
 
 }  // namespace nvsim

@@ -6,9 +6,13 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimDrift.h"
 #include "simulated/nvapi/SimDriverSettings.h"
+#include "simulated/nvapi/SimFans.h"
 #include "simulated/nvapi/SimMemoryBus.h"
+#include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
+#include "simulated/nvapi/SimLighting.h"
 
 namespace nvsim {
 
@@ -171,7 +175,10 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimPowerModel power;
+    SimFanModel fans;
     SimVfCurveModel vf;
+    SimLighting lighting;
     SimMemoryBusModel memoryBus;
 };
 
@@ -244,7 +251,9 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimLiveSettings live;
     SimDriverSettings driverSettings;
+    SimI2cLog i2cLog;
 };
 
 }  // namespace nvsim

@@ -73,4 +73,19 @@ TEST(DriverLoading, NoDriverGivesNoCardsAndNoCall) {
     EXPECT_EQ(CallsFrom(sim, probe.id()), 0);
 }
 
+// The driver's settings outlive the program that wrote them.
+TEST(DriverLoading, FrameRateLimitWrittenInOneRunIsReadInTheNext) {
+    SimDriver sim;
+    sim.configure("card");
+    testsupport::ChildProcess writer;
+    ASSERT_TRUE(writer.start(ProbePath(), L"/frl 75"));
+    EXPECT_EQ(writer.wait(60000), 75u);
+    testsupport::ChildProcess reader;
+    ASSERT_TRUE(reader.start(ProbePath(), L"/frl"));
+    EXPECT_EQ(reader.wait(60000), 75u);
+    auto machine = sim.snapshot();
+    EXPECT_EQ(machine->driverSettings.saves, 1u);
+    EXPECT_EQ(machine->driverSettings.openContexts, 0u);
+}
+
 }  // namespace

@@ -1,13 +1,24 @@
 // A program of the suite in miniature, for the loading tests: it starts the
 // driver and tells in its exit code what it found. Low byte: cards found;
 // 0x100: a driver library is loaded; 0x200: that library is the system
-// folder's; 0x400: a card reading failed.
+// folder's; 0x400: a card reading failed. With "/frl N" it sets the driver's
+// frame-rate limit to N instead, with "/frl" alone it leaves it; either way
+// it answers with the limit it reads.
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "gpuaccess/Clocks.h"
+#include "gpuaccess/FrameRateLimit.h"
 #include "gpuaccess/NvApiFrame.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc >= 2 && strcmp(argv[1], "/frl") == 0) {
+        InitializeNvAPI();
+        if (argc == 3) modify_frl(atoi(argv[2]));
+        return static_cast<int>(dump_frl());
+    }
     int code = InitializeNvAPI() & 0xFF;
     if (HMODULE driver = GetModuleHandleW(L"nvapi64.dll")) {
         code |= 0x100;
