@@ -32,7 +32,7 @@ std::tm PinnedTime() {
 class PanelReportTest : public testing::Test {
 protected:
     void Load(const std::string& scenario) {
-        sim.configure(scenario);
+        sim.configure(scenario + "\nmachine drift=0");
         GpuCount = InitializeNvAPI();
         SelectedGpu = 0;
         PanelPage = 0;
@@ -56,8 +56,9 @@ const char kGoldenCard[] =
     "card name=\"NVIDIA GeForce RTX 4080 SUPER Founders\" clock_base[0]=2295000 clock_base[4]=11201000 "
     "point_offset[79]=-60000 point_offset[99]=250000 rail_uv=1062000 memory_bus_width=256 "
     "frame_buffer_kb=16777216 ram_type=10 bios_revision=0x95041A00 bios_oem=0xB5 "
-    "usage_percent[0]=37 usage_percent[1]=21\n"
-    "machine driver_version=54633";
+    "usage_percent[0]=37 usage_percent[1]=21 sensor_c[0]=67 channel_draw[0]=78500 cooler_auto_level[0]=45 "
+    "cooler_max_rpm[0]=3200\n"
+    "machine driver_version=54633 drift=0";
 
 TEST_F(PanelReportTest, GoldenReport) {
     Load(kGoldenCard);
@@ -65,10 +66,10 @@ TEST_F(PanelReportTest, GoldenReport) {
     EXPECT_EQ(link.ReportPending, 1);
     Tick();
     const uint8_t golden[64] = {
-        0x4B, 0x51, 0xD9, 0x08, 0xBB, 0x2C, 0x7C, 0x29, 0x00, 0x00, 0x00, 0x00, 0x7C, 0x00, 0x0B, 0x1F,
+        0x4B, 0x51, 0xD9, 0x08, 0xBB, 0x2C, 0x7C, 0x29, 0xA0, 0x05, 0x43, 0x00, 0x7C, 0x00, 0x0B, 0x1F,
         0x02, 0x17, 0x3B, 0x3A, 0x4E, 0x56, 0x49, 0x44, 0x49, 0x41, 0x20, 0x47, 0x65, 0x46, 0x6F, 0x72,
         0x63, 0x65, 0x20, 0x52, 0x54, 0x58, 0x20, 0x34, 0x30, 0x38, 0x30, 0x20, 0x53, 0x00, 0x00, 0x01,
-        0x00, 0x40, 0x0A, 0x95, 0x04, 0x1A, 0x00, 0xB5, 0x69, 0xD5, 0x25, 0x15, 0x00, 0x00, 0x7A, 0x3A,
+        0x00, 0x40, 0x0A, 0x95, 0x04, 0x1A, 0x00, 0xB5, 0x69, 0xD5, 0x25, 0x15, 0x4E, 0x00, 0x2E, 0xA6,
     };
     for (int i = 0; i < 64; ++i) EXPECT_EQ(link.DeviceReport[i], golden[i]) << "byte " << i;
     EXPECT_EQ(link.ReportPending, 1);
@@ -116,6 +117,10 @@ TEST_F(PanelReportTest, FieldTable) {
         {"card ram_type=14", 50, {0}},   // GDDR6: not in the panel's list
         {"card ram_type=15", 50, {0}},   // outside this reader's table
         {"card ram_type=-3", 50, {0}},
+        // Fan speed of the cooler with id 0 (none: the first), GPU temperature, board power.
+        {"card cooler_auto_level[0]=60 cooler_max_rpm[0]=2500", 8, {0xDC, 0x05}},
+        {"card sensor_c[0]=81 sensor_c[1]=95", 10, {81, 0}},
+        {"card channel_draw[0]=93700", 60, {93}},
         // A failed utilisation reading is sent as its low byte.
         {"card usage_present[0]=0 usage_percent[1]=64", 58, {0xFF, 64}},
     };
