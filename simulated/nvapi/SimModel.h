@@ -179,6 +179,7 @@ struct SimCard {
     SimFanModel fans;
     SimVfCurveModel vf;
     SimLighting lighting;
+    SimRestingOffsets resting;
     SimMemoryBusModel memoryBus;
 };
 
