@@ -14,6 +14,7 @@ EntryList FanEntries();
 EntryList VfCurveEntries();
 EntryList DriverSettingsEntries();
 EntryList LightingEntries();
+EntryList ScannerEntries();
 EntryList MemoryBusEntries();
 
 }  // namespace nvsim
