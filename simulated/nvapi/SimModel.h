@@ -12,6 +12,7 @@
 #include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
+#include "simulated/nvapi/SimScan.h"
 
 namespace nvsim {
 
@@ -178,6 +179,7 @@ struct SimCard {
     SimFanModel fans;
     SimVfCurveModel vf;
     SimLighting lighting;
+    SimRestingOffsets resting;
 };
 
 // What the driver says a count is.
@@ -252,6 +254,7 @@ struct SimMachine {
     SimLiveSettings live;
     SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
+    SimScanModel scan;
 };
 
 }  // namespace nvsim
