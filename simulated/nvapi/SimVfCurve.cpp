@@ -10,8 +10,9 @@ namespace nvsim {
 
 namespace {
 
-constexpr uint32_t kGraphicsFirst = 0, kGraphicsLast = 79;
-constexpr uint32_t kMemoryFirst = 80, kMemoryLast = 99;
+// As on real cards: a graphics run of 127 points with the memory run after it.
+constexpr uint32_t kGraphicsFirst = 0, kGraphicsLast = 126;
+constexpr uint32_t kMemoryFirst = 127, kMemoryLast = 146;
 
 }  // namespace
 
@@ -20,9 +21,10 @@ void FillDefaultVfCurve(SimVfCurveModel& vf) {
     vf.domainMask = 0x3;
     vf.domains[0] = SimVfDomain{0, 0, -500000, 1000000, kGraphicsFirst, kGraphicsLast};
     vf.domains[1] = SimVfDomain{0, 4, -1000000, 3000000, kMemoryFirst, kMemoryLast};
-    // The graphics curve rises from 810 MHz at 700 mV in 25 MHz and 6.25 mV steps.
+    // The graphics curve rises from 810 MHz at 700 mV to 2070 MHz at 1100 mV,
+    // in 10 MHz and 3.175 mV steps.
     for (uint32_t p = kGraphicsFirst; p <= kGraphicsLast; ++p) {
-        vf.points[p] = SimVfPoint{1, 0, 0, 0, static_cast<int32_t>(810000 + 25000 * p), 700000 + 6250 * p};
+        vf.points[p] = SimVfPoint{1, 0, 0, 0, static_cast<int32_t>(810000 + 10000 * p), 700000 + 3175 * p};
     }
     for (uint32_t p = kMemoryFirst; p <= kMemoryLast; ++p) {
         vf.points[p] = SimVfPoint{1, 0, 0, 0, 10501000, 1350000};

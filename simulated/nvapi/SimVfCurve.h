@@ -49,7 +49,7 @@ struct SimVfCurveModel {
     uint32_t overVoltagePercent;
 };
 
-// A graphics run of 80 points (0..79) and a memory run of 20 (80..99).
+// A graphics run of 127 points (0..126) and a memory run of 20 (127..146).
 void FillDefaultVfCurve(SimVfCurveModel& vf);
 
 // Scenario keys of a card's curve and voltages ("vf_first[1]=80", "point_offset[7]=-50000").

@@ -55,13 +55,13 @@ TEST_F(LiveSensorsTest, WithoutDriftNothingMoves) {
 // Offsets written through the driver move the clocks read by their
 // difference to the offsets the card started with.
 TEST_F(LiveSensorsTest, ClocksFollowTheWrittenOffsets) {
-    sim.configure("card ps20_clock_offset[0][0]=-200000 point_offset[79]=30000");
+    sim.configure("card ps20_clock_offset[0][0]=-200000 point_offset[126]=30000");
     ASSERT_GE(InitializeNvAPI(), 1);
     EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2505);
     EXPECT_EQ(SetPstates20NvAPI(0, kClockGraphics, 0, 100), 100);
     EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2805);
     EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, 7, kClockCurrent), 2805);  // the processor clock with it
-    EXPECT_EQ(clientClkVfPointOffset(0, 79, 80), 0);
+    EXPECT_EQ(clientClkVfPointOffset(0, 126, 80), 0);
     EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2855);
     EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockMemory, kClockCurrent), 10501);
     EXPECT_EQ(SetPstates20NvAPI(0, kClockMemory, 0, 750), 750);

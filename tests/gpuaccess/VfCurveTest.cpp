@@ -31,7 +31,7 @@ constexpr uint32_t kPercentSetId = 0xB9306D9B;
 // Every point of both runs carries an offset of its own: 1000 kHz x (index + 1).
 std::string DistinctOffsets() {
     std::string s = "card";
-    for (int p = 0; p < 100; ++p) s += " point_offset[" + std::to_string(p) + "]=" + std::to_string((p + 1) * 1000);
+    for (int p = 0; p < 147; ++p) s += " point_offset[" + std::to_string(p) + "]=" + std::to_string((p + 1) * 1000);
     return s;
 }
 
@@ -70,11 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"GraphicsOffsetMin", "card", [] { return clientClkInfo(0, 0, 0, kVfOffsetMin); }, -500},
         ReadCase{"GraphicsOffsetMax", "card", [] { return clientClkInfo(0, 0, 0, kVfOffsetMax); }, 1000},
         ReadCase{"GraphicsFirstPoint", "card vf_first[0]=3", [] { return clientClkInfo(0, 0, 0, kVfFirstPoint); }, 3},
-        ReadCase{"GraphicsLastPoint", "card", [] { return clientClkInfo(0, 0, 0, kVfLastPoint); }, 79},
+        ReadCase{"GraphicsLastPoint", "card", [] { return clientClkInfo(0, 0, 0, kVfLastPoint); }, 126},
         ReadCase{"MemoryOffsetMax", "card", [] { return clientClkInfo(0, 4, 0, kVfOffsetMax); }, 3000},
-        ReadCase{"MemoryFirstPoint", "card", [] { return clientClkInfo(0, 4, 0, kVfFirstPoint); }, 80},
-        ReadCase{"MemoryLastPoint", "card", [] { return clientClkInfo(0, 4, 0, kVfLastPoint); }, 99},
-        ReadCase{"ThirdArgumentIgnored", "card", [] { return clientClkInfo(0, 4, 77, kVfLastPoint); }, 99},
+        ReadCase{"MemoryFirstPoint", "card", [] { return clientClkInfo(0, 4, 0, kVfFirstPoint); }, 127},
+        ReadCase{"MemoryLastPoint", "card", [] { return clientClkInfo(0, 4, 0, kVfLastPoint); }, 146},
+        ReadCase{"ThirdArgumentIgnored", "card", [] { return clientClkInfo(0, 4, 77, kVfLastPoint); }, 146},
         ReadCase{"UnknownWhat", "card", [] { return clientClkInfo(0, 0, 0, 4); }, 0},
         ReadCase{"DomainWithoutEntry", "card", [] { return clientClkInfo(0, 7, 0, kVfLastPoint); }, 0},
         ReadCase{"OnlyTypeZeroCounts", "card vf_type[1]=1", [] { return clientClkInfo(0, 4, 0, kVfLastPoint); }, 0},
@@ -87,10 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PointInfoFailure", "card\nfault id=0x507B4B59 status=-5",
                  [] { return clientClkInfo(0, 0, 0, kVfLastPoint); }, 0},
         ReadCase{"ControlNegativeOffset", "card point_offset[12]=-150000", [] { return clientClkControl(0, 12); }, -150},
-        ReadCase{"ControlTruncates", "card point_offset[85]=2999999", [] { return clientClkControl(0, 85); }, 2999},
+        ReadCase{"ControlTruncates", "card point_offset[135]=2999999", [] { return clientClkControl(0, 135); }, 2999},
         // A point outside every type-0 run gives 0, whatever its offset.
-        ReadCase{"ControlOutsideRuns", "card point_used[120]=1 point_offset[120]=90000",
-                 [] { return clientClkControl(0, 120); }, 0},
+        ReadCase{"ControlOutsideRuns", "card point_used[200]=1 point_offset[200]=90000",
+                 [] { return clientClkControl(0, 200); }, 0},
         ReadCase{"ControlEntryNotTypeZero", "card point_offset[5]=90000 point_control_type[5]=2",
                  [] { return clientClkControl(0, 5); }, 0},
         ReadCase{"ControlGetFailure", "card point_offset[5]=90000\nfault id=0x23F1B133 status=-1",
@@ -117,13 +117,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VfCurveTest, InfoReadsDomainsBeforePointsAndStopsOnFailure) {
     start("card");
-    EXPECT_EQ(clientClkInfo(0, 0, 0, kVfLastPoint), 79);
+    EXPECT_EQ(clientClkInfo(0, 0, 0, kVfLastPoint), 126);
     EXPECT_EQ(idsCalled(), (std::vector<uint32_t>{kDomainInfoId, kPointInfoId}));
     EXPECT_EQ(sim.calls(kDomainInfoId)[0].version, 0x10928u);
     EXPECT_EQ(sim.calls(kPointInfoId)[0].version, 0x1182Cu);
     start("card\nfault id=0x64B43A6A status=-1");
     EXPECT_EQ(clientClkControl(0, 5), 0);
     EXPECT_EQ(idsCalled(), std::vector<uint32_t>{kDomainInfoId});
+}
+
+// The default card's curve as the scan tool charts it: 127 graphics points
+// rising in voltage and clock, the memory run right after them.
+TEST_F(VfCurveTest, DefaultCurveRisesOverTheWholeGraphicsRun) {
+    start("card");
+    nvsim::SimCard card = gputest::SimCardState(0);
+    const nvsim::SimVfPoint* points = card.vf.points;
+    EXPECT_EQ(points[0].microvolts, 700000u);
+    EXPECT_NEAR(points[126].microvolts, 1100000, 5000);
+    for (int p = 1; p <= 126; ++p) {
+        ASSERT_TRUE(points[p].inUse) << "point " << p;
+        EXPECT_EQ(points[p].microvolts - points[p - 1].microvolts, points[1].microvolts - points[0].microvolts) << p;
+        EXPECT_GT(points[p].defaultKHz, points[p - 1].defaultKHz) << "point " << p;
+    }
+    for (int p = 127; p <= 146; ++p) EXPECT_TRUE(points[p].inUse && points[p].defaultKHz == 10501000) << "point " << p;
+    EXPECT_FALSE(points[147].inUse);
 }
 
 TEST_F(VfCurveTest, OffsetWrittenToOnePointLeavesEveryOtherPoint) {
@@ -149,11 +166,11 @@ TEST_F(VfCurveTest, OffsetWrittenToOnePointLeavesEveryOtherPoint) {
 
 TEST_F(VfCurveTest, MemoryPointTakesItsOwnRange) {
     start("card");
-    EXPECT_EQ(clientClkVfPointOffset(0, 90, 1500), 0);
-    EXPECT_EQ(gputest::SimCardState(0).vf.points[90].offsetKHz, 1500000);
+    EXPECT_EQ(clientClkVfPointOffset(0, 137, 1500), 0);
+    EXPECT_EQ(gputest::SimCardState(0).vf.points[137].offsetKHz, 1500000);
     // Beyond the memory domain's 3000 MHz the driver refuses.
-    EXPECT_EQ(clientClkVfPointOffset(0, 90, 3001), 1);
-    EXPECT_EQ(gputest::SimCardState(0).vf.points[90].offsetKHz, 1500000);
+    EXPECT_EQ(clientClkVfPointOffset(0, 137, 3001), 1);
+    EXPECT_EQ(gputest::SimCardState(0).vf.points[137].offsetKHz, 1500000);
 }
 
 struct RefusalCase {
@@ -220,7 +237,7 @@ TEST_F(VfCurveTest, TwoDomainWorkersAtOnceWriteEveryPointOfTheirRun) {
     EXPECT_EQ(memoryFailures, 0);
     nvsim::SimCard card = gputest::SimCardState(0);
     for (int p = 0; p < nvsim::kVfPoints; ++p) {
-        int32_t expected = p < 80 ? -120000 : p < 100 ? 800000 : 0;
+        int32_t expected = p < 127 ? -120000 : p < 147 ? 800000 : 0;
         ASSERT_EQ(card.vf.points[p].offsetKHz, expected) << "point " << p;
     }
 }
@@ -309,25 +326,25 @@ TEST_F(CurveRecords, ExactVersionWordsOnly) {
 }
 
 TEST_F(CurveRecords, StatusFillsTheMaskedPointsWithinTheAcceptedSize) {
-    start("card point_offset[2]=45000 point_offset[120]=1000 point_used[120]=1");
+    start("card point_offset[2]=45000 point_offset[200]=1000 point_used[200]=1");
     std::vector<uint8_t> info(6188, 0);
     ASSERT_EQ(call(kPointInfoId, info, 0x1182C), 0);
     std::vector<uint8_t> status(88844, 0);
     memcpy(status.data() + 4, info.data() + 4, 32);
     ASSERT_EQ(call(kStatusId, status, 0x35B0C), 0);
     const size_t p2 = 0x74 + 348 * 2;
-    EXPECT_EQ(word(status, p2), 810000 + 25000 * 2);
-    EXPECT_EQ(word(status, p2 + 4), 700000 + 6250 * 2);
-    EXPECT_EQ(word(status, p2 + 0x28), 810000 + 25000 * 2 + 45000);
-    EXPECT_EQ(word(status, 0x74 + 348 * 99), 10501000);
-    EXPECT_EQ(word(status, 0x74 + 348 * 120 + 0x28), 1000);  // beyond 64 KB of the record
-    EXPECT_EQ(word(status, 0x74 + 348 * 100), 0);            // not in use
+    EXPECT_EQ(word(status, p2), 810000 + 10000 * 2);
+    EXPECT_EQ(word(status, p2 + 4), 700000 + 3175 * 2);
+    EXPECT_EQ(word(status, p2 + 0x28), 810000 + 10000 * 2 + 45000);
+    EXPECT_EQ(word(status, 0x74 + 348 * 146), 10501000);
+    EXPECT_EQ(word(status, 0x74 + 348 * 200 + 0x28), 1000);  // beyond 64 KB of the record
+    EXPECT_EQ(word(status, 0x74 + 348 * 147), 0);            // not in use
 
     // The older words name a 7208-byte record: points past it stay untouched.
     std::vector<uint8_t> older(88844, 0);
     memcpy(older.data() + 4, info.data() + 4, 32);
     ASSERT_EQ(call(kStatusId, older, 0x21C28), 0);
-    EXPECT_EQ(word(older, 0x74 + 348 * 20), 810000 + 25000 * 20);
+    EXPECT_EQ(word(older, 0x74 + 348 * 20), 810000 + 10000 * 20);
     EXPECT_EQ(word(older, 0x74 + 348 * 21), 0);
 }
 

@@ -54,7 +54,7 @@ protected:
 
 const char kGoldenCard[] =
     "card name=\"NVIDIA GeForce RTX 4080 SUPER Founders\" clock_base[0]=2295000 clock_base[4]=11201000 "
-    "point_offset[79]=-60000 point_offset[99]=250000 rail_uv=1062000 memory_bus_width=256 "
+    "point_offset[126]=-60000 point_offset[146]=250000 rail_uv=1062000 memory_bus_width=256 "
     "frame_buffer_kb=16777216 ram_type=10 bios_revision=0x95041A00 bios_oem=0xB5 "
     "usage_percent[0]=37 usage_percent[1]=21 sensor_c[0]=67 channel_draw[0]=78500 cooler_auto_level[0]=45 "
     "cooler_max_rpm[0]=3200\n"
@@ -139,16 +139,16 @@ TEST_F(PanelReportTest, ClockRules) {
         int graphics, memory;
     } rows[] = {
         // Base: half the last curve point's offset; without one, the state-0 offset.
-        {"card clock_base[0]=1500000 point_offset[79]=101000 clock_base[4]=10501000 point_offset[99]=-250000", 0, 1550,
+        {"card clock_base[0]=1500000 point_offset[126]=101000 clock_base[4]=10501000 point_offset[146]=-250000", 0, 1550,
          10251},
-        {"card clock_base[0]=1500000 point_offset[79]=-101000", 0, 1450, 10501},
+        {"card clock_base[0]=1500000 point_offset[126]=-101000", 0, 1450, 10501},
         {"card clock_base[0]=1500000 ps20_clock_offset[0][0]=75000", 0, 1575, 10501},
         // No base clock: the last legacy state, plus the state-0 offset only while it runs at its default.
         {"card clock_present[0]=0 legacy_current[2][0]=640000 legacy_default[2][0]=640000 ps20_clock_offset[0][0]=45000",
          0, 685, 10501},
         {"card clock_present[0]=0 legacy_current[2][0]=640000 legacy_default[2][0]=600000 ps20_clock_offset[0][0]=45000",
          0, 640, 10501},
-        {"card clock_present[4]=0 legacy_current[2][1]=405000 point_offset[99]=100000", 0, 2310, 505},
+        {"card clock_present[4]=0 legacy_current[2][1]=405000 point_offset[146]=100000", 0, 2310, 505},
         // Current: the current clocks, else the current performance state's.
         {"card clock_current[0]=1995000 clock_current[4]=10252000", 1, 1995, 10252},
         {"card clock_present[0]=0 clock_present[4]=0 info_clock_khz[0][0]=1845000 info_clock_khz[0][1]=9751000", 1,

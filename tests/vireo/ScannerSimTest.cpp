@@ -99,11 +99,12 @@ TEST_F(ScannerSim, ScriptRunsOnTheDriversThreadAndItsResultIsApplied) {
     EXPECT_EQ(events[3].gpu, 45);
     auto m = sim.snapshot();
     EXPECT_EQ(m->scan.scansStarted, 1u);
-    // The default curve: graphics points 0..79, memory 80..99.
+    // The default curve: graphics points 0..126, memory 127..146.
     EXPECT_EQ(m->cards[0].vf.points[0].offsetKHz, 45000);
-    EXPECT_EQ(m->cards[0].vf.points[79].offsetKHz, 45000);
-    EXPECT_EQ(m->cards[0].vf.points[80].offsetKHz, -20000);
-    EXPECT_EQ(m->cards[0].vf.points[99].offsetKHz, -20000);
+    EXPECT_EQ(m->cards[0].vf.points[126].offsetKHz, 45000);
+    EXPECT_EQ(m->cards[0].vf.points[127].offsetKHz, -20000);
+    EXPECT_EQ(m->cards[0].vf.points[146].offsetKHz, -20000);
+    EXPECT_EQ(m->cards[0].vf.points[147].offsetKHz, 0);  // past both runs
     // The scan has ended: a stop sends nothing.
     EXPECT_EQ(Control(kStop), 0);
     Sleep(200);
