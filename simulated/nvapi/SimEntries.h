@@ -9,5 +9,6 @@ namespace nvsim {
 EntryList FrameEntries();
 EntryList CardFactsEntries();
 EntryList ClockEntries();
+EntryList LightingEntries();
 
 }  // namespace nvsim

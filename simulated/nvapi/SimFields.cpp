@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "simulated/nvapi/SimCore.h"
+#include "simulated/nvapi/SimLightingScenario.h"
 
 namespace nvsim {
 namespace {
@@ -267,6 +268,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultFacts(c);
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
+    FillDefaultLighting(c);
     (void)index;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimLighting.h"
+
 namespace nvsim {
 
 constexpr uint32_t kMachineMagic = 0x4D53564E;  // "NVSM"
@@ -167,6 +169,7 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimLighting lighting;
 };
 
 // What the driver says a count is.
@@ -238,6 +241,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimI2cLog i2cLog;
 };
 
 }  // namespace nvsim
