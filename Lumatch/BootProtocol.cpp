@@ -6,6 +6,7 @@
 #include "Lumatch/LumatchI2C.h"
 #include "Lumatch/LumatchValues.h"
 #include "Lumatch/SystemSeams.h"
+#include "gpuaccess/LedController.h"
 
 namespace {
 
@@ -153,10 +154,10 @@ bool TryEnterBootLoader(DWORD delayMs) {
     uint8_t knock[8];
     BootLoaderKnock(knock);
     for (uint8_t byte : knock) {
-        I2CWriteNvAPI(SelectedGpu, &byte, kLumatchMcuAddress, kMcuSaveRegister, 1, 1);
+        I2CWriteNvAPI(SelectedGpu, &byte, LedMcuAddress, McuRegSave, 1, 1);
         LumatchSleep(delayMs);
     }
-    SendBootCommand(kLumatchMcuAddress, MakeBareCommand(BootCmdSync));
+    SendBootCommand(LedMcuAddress, MakeBareCommand(BootCmdSync));
     return SendBootCommand(LedBootAddress, MakeBareCommand(BootCmdSync)) == kBootOk;
 }
 

@@ -9,8 +9,6 @@
 #include <cstdint>
 
 constexpr uint8_t LedBootAddress = 0xB2;  // 8-bit form; 7-bit 0x59
-constexpr uint8_t kLumatchMcuAddress = 0x92;
-constexpr uint8_t kMcuSaveRegister = 0xFB;
 
 enum BootCmd : uint16_t {
     BootCmdSync = 0x8101,

@@ -2,14 +2,25 @@
 
 #include <cstring>
 
-#include "Lumatch/BootProtocol.h"
 #include "Lumatch/LumatchI2C.h"
+#include "gpuaccess/I2cZones.h"
+#include "gpuaccess/LedController.h"
+#include "gpuaccess/LedControllerValues.h"
 
-// Until the lighting layer lands: the microcontroller path only.
+namespace {
+constexpr unsigned int kIdBlockSize = 16;
+}
+
+// Unlike the main program's detection: sixteen one-byte reads, no zone
+// classification (a block that cannot be read or does not identify is "no
+// device"), and the variant masked with 3.
 int ReadControllerVersion(int gpu) {
-    unsigned char block[16] = {};
-    for (unsigned int i = 0; i < 16; ++i) {
-        if (!I2CReadNvAPI(gpu, &block[i], kLumatchMcuAddress, 0xF0 + i, 1, 1)) return -1;
+    NvIllumZoneControl zones{};
+    if (GetIllumZoneControl(gpu, &zones, 1) < 0) return DetectLegacyLedController(gpu);
+    unsigned char id[kIdBlockSize] = {};
+    for (unsigned int i = 0; i < kIdBlockSize; ++i) {
+        if (!I2CReadNvAPI(gpu, &id[i], LedMcuAddress, McuRegIdBlock + i, 1, 1)) return -1;
     }
-    return 1000 * (block[12] & 0x0F) + 100 * (block[13] & 0x0F) + 10 * (block[14] & 0x0F) + (block[5] & 3);
+    if (memcmp(id + 6, LedIdText, sizeof LedIdText) != 0) return -1;
+    return 1000 * (id[12] & 0x0F) + 100 * (id[13] & 0x0F) + 10 * (id[14] & 0x0F) + (id[5] & 3);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "simulated/nvapi/SimBootDevice.h"
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
 #include "simulated/nvapi/SimLightingScenario.h"
@@ -195,6 +196,7 @@ bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<Ke
     if (word == "fault") return ApplyFault(m, pairs);
     if (word == "versions") return ApplyVersions(m, pairs);
     if (IsLightingStatement(word)) return ApplyLightingStatement(m, word, pairs);
+    if (word == "bootloader") return ApplyBootLoaderStatement(m, pairs);
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
             if (!SetField(MachineFields(), &m, kv)) return false;

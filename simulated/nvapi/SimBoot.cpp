@@ -97,7 +97,8 @@ bool ApplicationValid(SimBootModel& boot) {
 void HandOver(SimBootModel& boot) {
     if (boot.appStart + kVersionRecordAt + 8 <= kSimFlashSize) {
         const uint8_t* record = &boot.flash[boot.appStart + kVersionRecordAt];
-        if (memcmp(record, "KVFW", 4) == 0) memcpy(boot.appDigits, record + 4, 3);
+        boot.appVersionKnown = memcmp(record, "KVFW", 4) == 0;
+        if (boot.appVersionKnown) memcpy(boot.appDigits, record + 4, 3);
     }
     boot.mode = kBootModeApplication;
     boot.expect = kExpectCommand;
@@ -205,14 +206,13 @@ uint16_t SimCrc16Xmodem(const uint8_t* data, uint32_t size) {
     return crc;
 }
 
-void FillDefaultBootLoader(SimBootModel& boot, uint32_t appStart, const char* digits) {
+void FillDefaultBootLoader(SimBootModel& boot, uint32_t appStart) {
     memset(&boot, 0, sizeof boot);
     boot.present = 1;
     boot.appStart = appStart;
     boot.entryAttempts = 1;
     boot.faultStatus = kBootStatusRefused;
     boot.status = kBootStatusOk;
-    if (digits) memcpy(boot.appDigits, digits, strnlen(digits, 3));
     // The boot loader's own code, then an older application: nothing erased.
     for (uint32_t a = 0; a < kSimFlashSize; ++a) boot.flash[a] = static_cast<uint8_t>(a < appStart ? 0xB0 ^ a : 0x5A ^ (a * 7));
     memset(boot.infoFlash, 0xA5, sizeof boot.infoFlash);

@@ -61,7 +61,8 @@ struct SimBootModel {
     uint32_t status;       // the code the next status read answers
     uint32_t runAnswered;  // the hand-over follows the status read of a good Run
     uint32_t handOvers;
-    uint8_t appDigits[4];  // version digits of the running application, from its version record
+    uint32_t appVersionKnown;  // the running application carried a version record
+    uint8_t appDigits[4];      // its three version digits
     uint32_t commandCount;
     SimBootCommandRecord commands[kSimBootCommands];
     uint8_t lastBlock[kSimBlockSize];
@@ -69,9 +70,9 @@ struct SimBootModel {
     uint8_t infoFlash[kSimInfoFlashSize];
 };
 
-// A boot loader under an application of version digits `digits` (three ASCII
-// digits), its flash filled with a previous application that has no valid header.
-void FillDefaultBootLoader(SimBootModel& boot, uint32_t appStart, const char* digits);
+// A boot loader below `appStart`, its flash holding an older application that
+// has no valid header.
+void FillDefaultBootLoader(SimBootModel& boot, uint32_t appStart);
 
 // The transfers at 0xB2 without a register byte; false is a NAK (the boot
 // loader is not running, or the size is not one it takes).

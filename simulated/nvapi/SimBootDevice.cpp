@@ -19,7 +19,7 @@ int32_t SimBootLoaderDevice::read(const I2cTransfer& t) {
     if (!BootLoaderRead(boot_, t.data, t.size)) return kError;
     // The new application identifies with its own version, keeping the
     // board's variant and name.
-    if (boot_.handOvers != handOvers) memcpy(mcu_.idBlock + 12, boot_.appDigits, 3);
+    if (boot_.handOvers != handOvers && boot_.appVersionKnown) memcpy(mcu_.idBlock + 12, boot_.appDigits, 3);
     return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "simulated/nvapi/SimCore.h"
+#include "simulated/nvapi/SimBootDevice.h"
 #include "simulated/nvapi/SimLightingScenario.h"
 
 namespace nvsim {
@@ -269,6 +270,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
     FillDefaultLighting(c);
+    FillDefaultBootLoader(c.boot, kDefaultAppStart);
     (void)index;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimBoot.h"
 #include "simulated/nvapi/SimLighting.h"
 
 namespace nvsim {
@@ -170,6 +171,7 @@ struct SimCard {
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
     SimLighting lighting;
+    SimBootModel boot;
 };
 
 // What the driver says a count is.

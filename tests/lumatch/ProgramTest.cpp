@@ -2,6 +2,7 @@
 // simulated card, its boxes answered as a user would, its window read back.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>

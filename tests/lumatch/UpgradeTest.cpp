@@ -199,7 +199,7 @@ TEST_F(Upgrade, ImageOneOnAFirstGenerationBoard) {
 }
 
 TEST_F(Upgrade, ProgramRangeStopsAtTheFirstBadBlock) {
-    start("bootloader fault=program fault_block=5 fault_status=0x5A03 entry_attempts=1", FirmwareImage2);
+    start("card\nbootloader fault=program fault_block=5 fault_status=0x5A03 entry_attempts=1", FirmwareImage2);
     ASSERT_TRUE(TryEnterBootLoader(250));
     EXPECT_EQ(ProgramRange(0), 3);
     SimBootModel b = boot();
@@ -209,9 +209,11 @@ TEST_F(Upgrade, ProgramRangeStopsAtTheFirstBadBlock) {
 }
 
 TEST_F(Upgrade, EntryAfterSevenAttemptsWaitsTheTableAfterEveryByte) {
-    start("bootloader entry_attempts=7", FirmwareImage2);
+    start("card\nbootloader entry_attempts=7", FirmwareImage2);
     EXPECT_EQ(runWorker(), 0u);
     auto posts = sink.take();
+    ASSERT_GE(posts.size(), 15u);
+    ASSERT_GE(g_sleeps.size(), 7u * 14u);
     std::vector<LPARAM> entry(posts.begin(), posts.begin() + 15);
     std::vector<LPARAM> expected;
     for (int i = 0; i < 7; ++i) expected.insert(expected.end(), {P(0), S(0)});
@@ -230,7 +232,7 @@ TEST_F(Upgrade, EntryAfterSevenAttemptsWaitsTheTableAfterEveryByte) {
 }
 
 TEST_F(Upgrade, BootLoaderThatNeverAnswersGivesUpAfterAHundredAttempts) {
-    start("bootloader never_enter=1", FirmwareImage2);
+    start("card\nbootloader never_enter=1", FirmwareImage2);
     EXPECT_EQ(runWorker(), 1u);
     auto posts = sink.take();
     ASSERT_EQ(posts.size(), 201u);
@@ -245,11 +247,11 @@ TEST_F(Upgrade, BootLoaderThatNeverAnswersGivesUpAfterAHundredAttempts) {
 }
 
 TEST_F(Upgrade, VerifyFailureEndsWithItsStageUnlessForced) {
-    const char* scenario = "bootloader fault=verify fault_block=3 fault_status=0x5A03";
+    const char* scenario = "card\nbootloader fault=verify fault_block=3 fault_status=0x5A03";
     start(scenario, FirmwareImage2);
     EXPECT_EQ(runWorker(), 1u);
     auto posts = sink.take();
-    ASSERT_GE(posts.size(), 4u);
+    ASSERT_GE(posts.size(), 8u);
     EXPECT_EQ(std::vector<LPARAM>(posts.end() - 4, posts.end()), (std::vector<LPARAM>{P(52), S(3), P(99), S(10)}));
     SimBootModel b = boot();
     EXPECT_EQ(commands(b).back().command, 0x8104);  // no checksum, no run
@@ -260,6 +262,7 @@ TEST_F(Upgrade, VerifyFailureEndsWithItsStageUnlessForced) {
     start(scenario, FirmwareImage2);
     EXPECT_EQ(runWorker(), 0u);
     posts = sink.take();
+    ASSERT_GE(posts.size(), 8u);
     EXPECT_EQ(std::vector<LPARAM>(posts.end() - 8, posts.end()),
               (std::vector<LPARAM>{P(52), S(3), P(98), S(4), P(99), S(5), B(0), S(6)}));
     EXPECT_EQ(boot().mode, nvsim::kBootModeApplication);
@@ -271,10 +274,10 @@ TEST_F(Upgrade, FailedStepsPostTheirOwnStage) {
         WORD stage;
     };
     const Case cases[] = {
-        {"bootloader fault=program fault_block=1 fault_status=0x5A02", kStageProgrammingFailed},
-        {"bootloader fault=checksum fault_status=0x5A03", kStageChecksumFailed},
-        {"bootloader fault=run fault_status=0x5A02", kStageRunFailed},
-        {"bootloader bad_complement=1", kStageNoBootLoader},
+        {"card\nbootloader fault=program fault_block=1 fault_status=0x5A02", kStageProgrammingFailed},
+        {"card\nbootloader fault=checksum fault_status=0x5A03", kStageChecksumFailed},
+        {"card\nbootloader fault=run fault_status=0x5A02", kStageRunFailed},
+        {"card\nbootloader bad_complement=1", kStageNoBootLoader},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -48,7 +48,7 @@ class BootLoaderDevice : public testing::Test {
 protected:
     void SetUp() override {
         boot_ = std::make_unique<SimBootModel>();
-        FillDefaultBootLoader(*boot_, kStart, "230");
+        FillDefaultBootLoader(*boot_, kStart);
         // An application image of 3 blocks with its version record.
         image_.assign(384, 0);
         for (size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<uint8_t>(0x30 + i * 5);
@@ -118,7 +118,7 @@ TEST_F(BootLoaderDevice, EntryKnobs) {
     EXPECT_TRUE(knock());
     EXPECT_EQ(boot().knocks, 7u);
 
-    FillDefaultBootLoader(boot(), kStart, "230");
+    FillDefaultBootLoader(boot(), kStart);
     boot().neverEnters = 1;
     for (int attempt = 0; attempt < 100; ++attempt) ASSERT_FALSE(knock());
     EXPECT_EQ(boot().mode, kBootModeApplication);
@@ -208,6 +208,7 @@ TEST_F(BootLoaderDevice, ChecksumAndRunHandOverToAValidApplication) {
     EXPECT_EQ(boot().mode, kBootModeLoader) << "the Run is answered before the hand-over";
     EXPECT_EQ(status(), kBootStatusOk);
     EXPECT_EQ(boot().mode, kBootModeApplication);
+    EXPECT_TRUE(boot().appVersionKnown);
     EXPECT_EQ(0, memcmp(boot().appDigits, "240", 3));
     EXPECT_EQ(boot().handOvers, 1u);
     EXPECT_FALSE(write(Bare(0x8101)));
