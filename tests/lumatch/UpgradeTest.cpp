@@ -28,19 +28,11 @@ constexpr uint32_t kI2cRead = 0x4D7B0709;
 std::vector<DWORD> g_sleeps;
 void RecordSleep(DWORD ms) { g_sleeps.push_back(ms); }
 
-LRESULT CALLBACK IgnoreProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-
-// A message-only window of this thread that collects what the worker posts.
+// A message-only window of this thread; what the worker posts waits in the
+// queue until taken.
 class PostSink {
 public:
-    PostSink() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = IgnoreProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"LumatchPostSink";
-        RegisterClassW(&wc);
-        window_ = CreateWindowW(L"LumatchPostSink", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }
+    PostSink() { window_ = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr); }
     ~PostSink() { DestroyWindow(window_); }
     HWND window() const { return window_; }
     std::vector<LPARAM> take() {
