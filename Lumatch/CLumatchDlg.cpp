@@ -1,6 +1,7 @@
 #include "Lumatch/CLumatchDlg.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -111,6 +112,9 @@ void CLumatchDlg::CreateControls() {
     for (const StaticControl& s : statics) s.control->Create(s.spec.text, s.spec.style, s.spec.rect, this, s.spec.id);
 
     m_progress.Create(visible | PBS_SMOOTH, RECT{30, 200, 370, 220}, this, kIdProgress);
+    // A visual style draws its own bar and ignores the colour: the bar stays
+    // classic so that it is red under every theme.
+    ::SetWindowTheme(m_progress.m_hWnd, L" ", L" ");
     m_progress.SetBarColor(kBarColour);
     m_progress.SetState(PBST_ERROR);
     m_progress.SetRange(0, 100);

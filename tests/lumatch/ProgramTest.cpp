@@ -210,6 +210,13 @@ TEST_F(LumatchProgram, BareRunOffersTheUpgradeAndFlashesIt) {
     EXPECT_EQ(TextOf(GetDlgItem(main, kStart)), L"Done");
     EXPECT_EQ(TextOf(GetDlgItem(main, kCurrentVersion)), L"2.4");
     EXPECT_EQ(SendMessageW(GetDlgItem(main, kProgress), PBM_GETPOS, 0, 0), 100);
+    SetForegroundWindow(main);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    auto done = testsupport::WindowCapture::Of(main);
+    done.savePng(L"lumatch-done.png");
+    RECT bar{32, 202, 368, 218};
+    EXPECT_GT(done.countPixels(RGB(0xFF, 0, 0), &bar), 336 * 16 / 2) << "the full bar is not red";
     const std::vector<std::wstring> stages = {
         L"Press \"Start\"", L"Please wait...", L"Erase F/W...", L"Programming F/W...", L"Verifing F/W...",
         L"F/W upgrade scuccessful!"};
@@ -297,6 +304,22 @@ TEST_F(LumatchProgram, WhatIsOfferedForEachController) {
         EXPECT_EQ(tool_.wait(10000), 0u);
         answerer_.reset();
     }
+}
+
+TEST_F(LumatchProgram, KeysDoNothingAndTheSystemMenuOpensTheAboutBox) {
+    sim.configure("");
+    HWND main = start(L"");
+    ASSERT_NE(main, nullptr);
+    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) PostMessageW(main, WM_KEYDOWN, key, 0);
+    PostMessageW(main, WM_HELP, 0, 0);
+    Sleep(500);
+    EXPECT_TRUE(IsWindow(main) && tool_.running()) << "Enter or Escape closed the dialog";
+    PostMessageW(main, WM_SYSCOMMAND, 16, 0);
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (about = FindWindowW(L"#32770", L"About Lumatch")) != nullptr; }, 5000));
+    EXPECT_EQ(TextOf(GetDlgItem(about, 1000)), L"Lumatch, Version 2.4");
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([] { return FindWindowW(L"#32770", L"About Lumatch") == nullptr; }, 5000));
 }
 
 TEST_F(LumatchProgram, SecondInstanceRestoresTheFirstAndEnds) {
