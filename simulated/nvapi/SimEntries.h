@@ -9,6 +9,8 @@ namespace nvsim {
 EntryList FrameEntries();
 EntryList CardFactsEntries();
 EntryList ClockEntries();
+EntryList VfCurveEntries();
+EntryList DriverSettingsEntries();
 EntryList LightingEntries();
 
 }  // namespace nvsim

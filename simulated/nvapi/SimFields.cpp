@@ -269,6 +269,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultFacts(c);
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
+    FillDefaultVfCurve(c.vf);
     FillDefaultLighting(c);
     FillDefaultBootLoader(c.boot, kDefaultAppStart);
     (void)index;

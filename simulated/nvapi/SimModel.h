@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "simulated/nvapi/SimBoot.h"
+#include "simulated/nvapi/SimDriverSettings.h"
+#include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
 
 namespace nvsim {
@@ -170,6 +172,7 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimVfCurveModel vf;
     SimLighting lighting;
     SimBootModel boot;
 };
@@ -243,6 +246,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
 };
 
