@@ -16,6 +16,7 @@
 #include "Lumatch/SystemSeams.h"
 #include "Lumatch/UpgradeSequence.h"
 #include "SimDriver.h"
+#include "gpuaccess/LedController.h"
 #include "gpuaccess/NvApiFrame.h"
 
 namespace {
@@ -173,6 +174,7 @@ TEST_F(Upgrade, ImageTwoFlashedPostsEveryStageAndRunsTheNewApplication) {
     EXPECT_EQ(b.mode, nvsim::kBootModeApplication);
     EXPECT_EQ(b.handOvers, 1u);
     EXPECT_EQ(ReadControllerVersion(0), 2402);  // the board's variant kept
+    EXPECT_EQ(DetectLedController(0), 2402);     // and the main program sees it too
 }
 
 TEST_F(Upgrade, ImageOneOnAFirstGenerationBoard) {
