@@ -7,7 +7,10 @@
 #include <cstdint>
 
 #include "simulated/nvapi/SimBoot.h"
+#include "simulated/nvapi/SimDrift.h"
 #include "simulated/nvapi/SimDriverSettings.h"
+#include "simulated/nvapi/SimFans.h"
+#include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
 
@@ -172,6 +175,8 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimPowerModel power;
+    SimFanModel fans;
     SimVfCurveModel vf;
     SimLighting lighting;
     SimBootModel boot;
@@ -246,6 +251,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimLiveSettings live;
     SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
 };
