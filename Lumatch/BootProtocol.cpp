@@ -87,9 +87,11 @@ int BootStatusValue(const uint8_t answer[4]) {
     }
 }
 
-void MakeBootDataBlock(const uint8_t data[kBootBlockData], uint8_t block[kBootBlockSize]) {
-    memcpy(block, data, kBootBlockData);
-    Put16(block + kBootBlockData, Crc16Xmodem(data, kBootBlockData));
+BootDataBlock MakeBootDataBlock(const uint8_t data[kBootBlockData]) {
+    BootDataBlock block;
+    memcpy(block.data, data, kBootBlockData);
+    Put16(block.crc, Crc16Xmodem(data, kBootBlockData));
+    return block;
 }
 
 void BootLoaderKnock(uint8_t knock[8]) {
@@ -114,10 +116,8 @@ int ReadBootStatus(uint8_t address) {
     return BootStatusValue(answer);
 }
 
-int SendBootDataBlock(const uint8_t block[kBootBlockSize]) {
-    uint8_t copy[kBootBlockSize];
-    memcpy(copy, block, kBootBlockSize);
-    WriteRaw(LedBootAddress, copy, kBootBlockSize);
+int SendBootDataBlock(BootDataBlock block) {
+    WriteRaw(LedBootAddress, reinterpret_cast<uint8_t*>(&block), sizeof block);
     LumatchSleep(kBlockWaitMs);
     return ReadBootStatus(LedBootAddress);
 }
@@ -142,9 +142,7 @@ int ProgramRange(int verify) {
         memset(data, 0xFF, sizeof data);
         uint32_t available = image.size - offset;
         memcpy(data, image.data + offset, available < kBootBlockData ? available : kBootBlockData);
-        uint8_t block[kBootBlockSize];
-        MakeBootDataBlock(data, block);
-        status = SendBootDataBlock(block);
+        status = SendBootDataBlock(MakeBootDataBlock(data));
         if (status != kBootOk) return status;
     }
     return kBootOk;

@@ -31,7 +31,13 @@ struct BootCommand {
 static_assert(sizeof(BootCommand) == 16, "the packet is 16 bytes");
 
 constexpr size_t kBootBlockData = 128;
-constexpr size_t kBootBlockSize = kBootBlockData + 2;
+
+// 128 data bytes and their CRC, little-endian, written raw.
+struct BootDataBlock {
+    uint8_t data[kBootBlockData];
+    uint8_t crc[2];
+};
+static_assert(sizeof(BootDataBlock) == 130, "the block is 130 bytes");
 
 // Status values the protocol functions return; every one but 0 is a failure.
 constexpr int kBootOk = 0;
@@ -46,8 +52,7 @@ BootCommand MakeRangeCommand(uint16_t command, uint8_t flag, uint32_t start, uin
 size_t SealBootCommand(BootCommand& packet, uint8_t wire[16]);
 // The status value of a 4-byte answer.
 int BootStatusValue(const uint8_t answer[4]);
-// 128 data bytes and their CRC, little-endian.
-void MakeBootDataBlock(const uint8_t data[kBootBlockData], uint8_t block[kBootBlockSize]);
+BootDataBlock MakeBootDataBlock(const uint8_t data[kBootBlockData]);
 
 // The 8 bytes that make the controller's application hand over to its boot loader.
 void BootLoaderKnock(uint8_t knock[8]);
@@ -55,7 +60,7 @@ void BootLoaderKnock(uint8_t knock[8]);
 int SendBootCommand(uint8_t address, BootCommand packet);
 int ReadBootStatus(uint8_t address);
 // Writes one raw data block and reads its status.
-int SendBootDataBlock(const uint8_t block[kBootBlockSize]);
+int SendBootDataBlock(BootDataBlock block);
 // Programs (verify 0) or verifies (verify 1) the chosen image; 0 or the first
 // non-zero status.
 int ProgramRange(int verify);

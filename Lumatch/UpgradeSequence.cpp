@@ -61,9 +61,7 @@ int WriteHeaderAndImage(const FirmwareImage& image) {
     if (status != kBootOk) return status;
     uint8_t data[kBootBlockData] = {};
     BuildFirmwareAppHeader(image, data);
-    uint8_t block[kBootBlockSize];
-    MakeBootDataBlock(data, block);
-    status = SendBootDataBlock(block);
+    status = SendBootDataBlock(MakeBootDataBlock(data));
     if (status != kBootOk) return status;
     return ProgramRange(0);
 }

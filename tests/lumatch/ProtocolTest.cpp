@@ -79,13 +79,13 @@ TEST(BootCrc, Crc16XmodemVectors) {
 TEST(BootCrc, DataBlockEndsWithItsCrcLowByteFirst) {
     uint8_t data[kBootBlockData];
     for (size_t i = 0; i < kBootBlockData; ++i) data[i] = static_cast<uint8_t>(i * 3 + 1);
-    uint8_t block[kBootBlockSize] = {};
-    MakeBootDataBlock(data, block);
-    EXPECT_EQ(memcmp(block, data, kBootBlockData), 0);
+    BootDataBlock block = MakeBootDataBlock(data);
+    const uint8_t* wire = reinterpret_cast<const uint8_t*>(&block);
+    EXPECT_EQ(memcmp(wire, data, kBootBlockData), 0);
     uint16_t crc = Crc16Xmodem(data, kBootBlockData);
     EXPECT_NE(crc & 0xFF, crc >> 8);  // a swapped order would show
-    EXPECT_EQ(block[128], crc & 0xFF);
-    EXPECT_EQ(block[129], crc >> 8);
+    EXPECT_EQ(wire[128], crc & 0xFF);
+    EXPECT_EQ(wire[129], crc >> 8);
 }
 
 TEST(BootStatus, AnswersMapToStatusValues) {
