@@ -316,7 +316,11 @@ TEST_F(LumatchProgram, KeysDoNothingAndTheSystemMenuOpensTheAboutBox) {
     EXPECT_TRUE(IsWindow(main) && tool_.running()) << "Enter or Escape closed the dialog";
     PostMessageW(main, WM_SYSCOMMAND, 16, 0);
     HWND about = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (about = FindWindowW(L"#32770", L"About Lumatch")) != nullptr; }, 5000));
+    // Found once its controls exist and it shows.
+    ASSERT_TRUE(WaitFor([&] {
+        about = FindWindowW(L"#32770", L"About Lumatch");
+        return about && IsWindowVisible(about) && GetDlgItem(about, IDOK);
+    }, 5000));
     EXPECT_EQ(TextOf(GetDlgItem(about, 1000)), L"Lumatch, Version 2.4");
     PostMessageW(about, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([] { return FindWindowW(L"#32770", L"About Lumatch") == nullptr; }, 5000));
