@@ -17,8 +17,10 @@
 #include "simulated/nvapi/SimBootDevice.h"
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
+#include "simulated/nvapi/SimLive.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLightingScenario.h"
+#include "simulated/nvapi/SimScanScenario.h"
 
 namespace nvsim {
 
@@ -223,6 +225,7 @@ bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<Ke
     if (word == "fault") return ApplyFault(m, pairs);
     if (word == "versions") return ApplyVersions(m, pairs);
     if (IsLightingStatement(word)) return ApplyLightingStatement(m, word, pairs);
+    if (word == "scan") return ApplyScanStatement(m.scan, pairs);
     if (word == "bootloader") return ApplyBootLoaderStatement(m, pairs);
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
@@ -268,6 +271,7 @@ int ParseScenario(const char* text, SimMachine& out) {
         FillDefaultCard(out.cards[0], 0);
         out.cardCount = 1;
     }
+    for (uint32_t i = 0; i < out.cardCount; ++i) KeepRestingOffsets(out.cards[i]);
     return 0;
 }
 

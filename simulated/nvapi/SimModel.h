@@ -13,6 +13,7 @@
 #include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
+#include "simulated/nvapi/SimScan.h"
 
 namespace nvsim {
 
@@ -179,6 +180,7 @@ struct SimCard {
     SimFanModel fans;
     SimVfCurveModel vf;
     SimLighting lighting;
+    SimRestingOffsets resting;
     SimBootModel boot;
 };
 
@@ -254,6 +256,7 @@ struct SimMachine {
     SimLiveSettings live;
     SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
+    SimScanModel scan;
 };
 
 }  // namespace nvsim
