@@ -1,11 +1,11 @@
-// A worker thread started the framework's way. By default the object deletes
-// itself when the thread ends; start it suspended and clear m_bAutoDelete to
-// keep it (and its handle) for waiting.
+// Worker threads started the framework's way. By default the thread object
+// deletes itself when its function returns; start it suspended and clear
+// m_bAutoDelete to keep it (and its handle) for waiting.
 #pragma once
 
 #include <windows.h>
 
-using AFX_THREADPROC = UINT(__cdecl*)(LPVOID);
+using AFX_THREADPROC = UINT (*)(LPVOID);
 
 class CWinThread {
 public:
@@ -23,12 +23,14 @@ public:
 
 private:
     friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD);
-    static DWORD WINAPI Start(LPVOID self);
+    static unsigned __stdcall Start(void* self);
 
     AFX_THREADPROC m_proc;
     LPVOID m_param;
 };
 
-// Null when the thread could not be created. `flags` may hold CREATE_SUSPENDED.
+// Starts `proc(param)` at `priority`; null when the thread cannot be made.
+// `flags` may hold CREATE_SUSPENDED. An auto-deleting object is only good
+// until the thread ends.
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
                            UINT stackSize = 0, DWORD flags = 0);
