@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Artifacts.h"
+#include "DriverOverride.h"
 #include "ProcessRunner.h"
 #include "SimDriver.h"
 #include "WindowCapture.h"
@@ -258,9 +260,11 @@ TEST_F(Vireo, ToolsAreToldBeforeAndBroughtBackAfter) {
 
 TEST_F(Vireo, WithoutDriverOrCardEndsAtOnceAndStillTellsTheTools) {
     StartTools();
-    for (const char* scenario : {"machine init_status=-1\n", "machine no_cards=1\n"}) {
-        SCOPED_TRACE(scenario);
+    for (const char* scenario : {"", "machine init_status=-1\n", "machine no_cards=1\n"}) {
+        SCOPED_TRACE(*scenario ? scenario : "no driver");
         sim.configure(scenario);
+        std::unique_ptr<testsupport::DriverDisabledFor> noDriver;
+        if (!*scenario) noDriver = std::make_unique<testsupport::DriverDisabledFor>(L"vireo.exe");
         DWORD started = GetTickCount();
         VireoRun run = RunToResult(L"");
         EXPECT_FALSE(run.resultShown);
@@ -269,11 +273,13 @@ TEST_F(Vireo, WithoutDriverOrCardEndsAtOnceAndStillTellsTheTools) {
         EXPECT_TRUE(sim.calls(kStart).empty());
     }
     auto record = ToolRecord();
-    ASSERT_EQ(record.size(), 16u);
-    EXPECT_EQ(record[0], "Pramble 111 3016 0");
-    EXPECT_EQ(record[7], "CorvaneDEMO 800 0 10202");
-    EXPECT_EQ(record[8], "Pramble 111 3016 0");
-    EXPECT_EQ(record[12], "Pramble 800 0 10202");
+    ASSERT_EQ(record.size(), 24u);
+    for (size_t run = 0; run < 3; ++run) {
+        EXPECT_EQ(record[8 * run], "Pramble 111 3016 0");
+        EXPECT_EQ(record[8 * run + 3], "CorvaneDEMO 111 3016 0");
+        EXPECT_EQ(record[8 * run + 4], "Pramble 800 0 10202");
+        EXPECT_EQ(record[8 * run + 7], "CorvaneDEMO 800 0 10202");
+    }
 }
 
 TEST_F(Vireo, SecondInstanceEndsSilently) {
@@ -332,6 +338,42 @@ TEST_F(Vireo, StopEndsTheScanWithoutAResult) {
         EXPECT_FALSE(resultSeen);
         EXPECT_EQ(ScanRequests(sim), (Requests{"register", "start", "stop", "stop"}));
     }
+}
+
+TEST_F(Vireo, AboutBoxFromTheSystemMenu) {
+    sim.configure("scan quiet=1\n");
+    ASSERT_TRUE(vireo.start(Exe(L"vireo.exe"), L""));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(vireo.id(), kScanningTitle)) != nullptr; }, 15000));
+    PostMessageW(dialog, WM_SYSCOMMAND, 16, 0);
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (about = DialogOf(vireo.id(), L"About vireo")) != nullptr; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return FindWindowExW(about, nullptr, L"Static", L"vireo, Version 2.3") != nullptr; },
+                        5000));
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+    EXPECT_EQ(Title(dialog), kScanningTitle);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);  // stops the scan
+    EXPECT_NE(vireo.wait(15000), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+TEST_F(Vireo, DriverProgressOf100EndsTheDialogWhileTheScanRuns) {
+    // The dialog goes at its next tick; the worker still waits for the driver,
+    // so the dialog stops the scan and lets the worker finish before it goes.
+    sim.configure("scan type=0 value=100 delay=100\nscan type=0 value=50 delay=60000\n");
+    DWORD started = GetTickCount();
+    ASSERT_TRUE(vireo.start(Exe(L"vireo.exe"), L""));
+    bool resultSeen = false;
+    WaitFor([&] {
+        HWND result = ResultWindow(vireo.id());
+        resultSeen = resultSeen || (result && IsWindowVisible(result));
+        return !vireo.running();
+    }, 20000);
+    EXPECT_EQ(vireo.wait(0), 0u);
+    EXPECT_LT(GetTickCount() - started, 8000u);
+    EXPECT_FALSE(resultSeen);
+    EXPECT_EQ(ScanRequests(sim), (Requests{"register", "start", "stop", "stop"}));
+    EXPECT_EQ(sim.calls(0xD22BDD7E).size(), 1u) << "the driver is unloaded once, after the worker";
 }
 
 }  // namespace
