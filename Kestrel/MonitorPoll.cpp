@@ -1,0 +1,41 @@
+#include "Kestrel/MonitorPoll.h"
+
+#include "gpuaccess/CardFacts.h"
+#include "gpuaccess/Clocks.h"
+
+namespace {
+
+constexpr int kGraphics = 0;
+constexpr int kMemory = 4;
+constexpr int kCurrent = 0;
+constexpr int kBase = 1;
+constexpr int kBoost = 2;
+
+// The current clock, or the current performance state's clock when the
+// driver reports none.
+int CurrentClock(int gpu, int domain) {
+    int mhz = GetAllClockFrequenciesNvAPI(gpu, domain, kCurrent);
+    if (mhz == 0) mhz = GetPstatesClockNvAPI(gpu, GetCurrentPstateNvAPI(gpu), domain);
+    return mhz;
+}
+
+}  // namespace
+
+void ReadMonitorValues(int gpu, int* r) {
+    for (int i = 0; i < kMonitorReadingCount; ++i) r[i] = 0;
+    r[GpuBaseClk] = GetAllClockFrequenciesNvAPI(gpu, kGraphics, kBase);
+    r[GpuBoostClk] = GetAllClockFrequenciesNvAPI(gpu, kGraphics, kBoost);
+    r[MemoryBaseClk] = GetAllClockFrequenciesNvAPI(gpu, kMemory, kBase);
+    r[MemoryBoostClk] = GetAllClockFrequenciesNvAPI(gpu, kMemory, kBoost);
+    // VF offsets of the last curve point: wired with the curve readers.
+    r[GpuBaseClk] += r[kGraphicsVfOffset];
+    r[GpuBoostClk] += r[kGraphicsVfOffset];
+    r[MemoryBaseClk] += r[kMemoryVfOffset];
+    r[MemoryBoostClk] += r[kMemoryVfOffset];
+
+    r[GpuClk] = CurrentClock(gpu, kGraphics);
+    r[MemoryClk] = CurrentClock(gpu, kMemory);
+    r[GpuUsage] = static_cast<int>(GetUtilizationNvAPI(gpu, kGraphics));
+    r[MemUsage] = static_cast<int>(GetUtilizationNvAPI(gpu, kMemory));
+    r[CoreVoltage] = GetPstatesVoltageNvAPI(gpu, GetCurrentPstateNvAPI(gpu), 0);
+}

@@ -1,0 +1,276 @@
+// The main window as a user meets it: the real Kestrel.exe under Wine on the
+// simulated driver, driven by window messages from this process (no timer is
+// waited for: a posted WM_TIMER runs the same handler).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "Artifacts.h"
+#include "ProcessRunner.h"
+#include "RegistryProbe.h"
+#include "SimDriver.h"
+#include "WindowCapture.h"
+
+namespace {
+
+using testsupport::ChildProcess;
+using testsupport::WaitFor;
+
+constexpr UINT kTrayNotify = 0x800;
+constexpr UINT kBusyCount = 0x801;
+constexpr UINT kWaitBoxStatus = 0x802;
+constexpr wchar_t kAppPath[] = L"Software\\Kovra\\Kestrel";
+constexpr uint32_t kUnloadId = 0xD22BDD7E;
+constexpr uint32_t kPstates20Set = 0x0F4DAE6B;
+
+// Page buttons and the pages' titles, in the main window's order.
+struct PageCase {
+    UINT button;
+    const wchar_t* title;
+};
+const PageCase kPages[] = {
+    {12321, L"SETTING"}, {12322, L"OVER CLOCKER"}, {12324, L"FAN CONTROL"},
+    {12325, L"RGB CONTROL"}, {12326, L"STATUS"},   {12327, L"INFORMATION"},
+};
+
+std::wstring KestrelExe() { return testsupport::ProgramFolder() + L"Kestrel.exe"; }
+HWND MainWindow() { return FindWindowW(L"#32770", L"Corvane"); }
+
+struct Owned {
+    HWND owner;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectOwned(HWND window, LPARAM param) {
+    auto* owned = reinterpret_cast<Owned*>(param);
+    if (GetWindow(window, GW_OWNER) == owned->owner) owned->windows.push_back(window);
+    return TRUE;
+}
+
+// The top-level window owned by `owner` with this title and class.
+HWND OwnedWindow(HWND owner, const wchar_t* title, const wchar_t* className = L"#32770") {
+    Owned owned{owner, {}};
+    EnumWindows(CollectOwned, reinterpret_cast<LPARAM>(&owned));
+    for (HWND w : owned.windows) {
+        wchar_t text[128] = L"", cls[64] = L"";
+        GetWindowTextW(w, text, 128);
+        GetClassNameW(w, cls, 64);
+        if ((!title || wcscmp(text, title) == 0) && wcscmp(cls, className) == 0) return w;
+    }
+    return nullptr;
+}
+
+RECT WindowRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+std::wstring Text(HWND w) {
+    wchar_t text[260] = L"";
+    GetWindowTextW(w, text, 260);
+    return text;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+        ASSERT_EQ(MainWindow(), nullptr) << "a Kestrel window is left from elsewhere";
+    }
+    void TearDown() override {
+        if (kestrel.running() && MainWindow()) {
+            PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
+            kestrel.wait(10000);
+        }
+        kestrel.kill();
+        testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+    }
+    void SetSetting(const wchar_t* name, const wchar_t* value) {
+        ASSERT_TRUE(testsupport::WriteRawValue(HKEY_CURRENT_USER, kAppPath, name, REG_SZ, value,
+                                               static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t))));
+    }
+    // Starts Kestrel and waits for its window (and, unless hidden, its show).
+    void Start(const std::wstring& arguments = L"", bool shown = true, const std::wstring& exe = KestrelExe()) {
+        ASSERT_TRUE(kestrel.start(exe, arguments));
+        ASSERT_TRUE(WaitFor([] { return MainWindow() != nullptr; }, 20000)) << "no main window";
+        main = MainWindow();
+        if (shown) {
+            ASSERT_TRUE(WaitFor([this] { return IsWindowVisible(main) != FALSE; }, 10000)) << "not shown";
+            // Past the start-up paints: an unknown wait-box pair is answered 0 only then.
+            ASSERT_TRUE(WaitFor([this] { return SendMessageW(main, kWaitBoxStatus, 1, 1) == 0; }, 10000));
+        }
+        // Every page exists once the window is up.
+        ASSERT_TRUE(WaitFor([this] { return OwnedWindow(main, kPages[5].title) != nullptr; }, 10000));
+    }
+    HWND Page(int index) const { return OwnedWindow(main, kPages[index].title); }
+    // Index of the one visible page; -1 for none, -2 for several.
+    int VisiblePage() const {
+        int found = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (!IsWindowVisible(Page(i))) continue;
+            if (found != -1) return -2;
+            found = i;
+        }
+        return found;
+    }
+    void ExpectCentred() const {
+        RECT r = WindowRect(main);
+        EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+        EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
+    }
+    ChildProcess kestrel;
+    HWND main = nullptr;
+};
+
+TEST_F(MainWindowTest, TwoCardsGiveTheSkinnedWindowItsPagesAndLiveName) {
+    testsupport::SimDriver sim;
+    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\"\ncard name=\"NVIDIA GeForce RTX 4060\"");
+    Start();
+    // Borderless, sized to the 1920 x 1080 background at 1280 / 1920, centred.
+    RECT r = WindowRect(main);
+    EXPECT_EQ(r.right - r.left, 1280);
+    EXPECT_EQ(r.bottom - r.top, 720);
+    EXPECT_EQ(GetWindowLongW(main, GWL_STYLE) & WS_CAPTION, 0);
+    ExpectCentred();
+    // Six owned pages with their titles, at the skin's page offset (304, 512) x 0.6667.
+    for (int i = 0; i < 6; ++i) {
+        HWND page = Page(i);
+        ASSERT_NE(page, nullptr) << i;
+        EXPECT_EQ(GetWindow(page, GW_OWNER), main);
+        RECT p = WindowRect(page);
+        EXPECT_EQ(p.left - r.left, 203) << i;
+        EXPECT_EQ(p.top - r.top, 341) << i;
+    }
+    EXPECT_EQ(VisiblePage(), 1) << "the overclocking page opens first";
+    // One tool per button with a tip, the photo, and the card name with two cards.
+    HWND tips = OwnedWindow(main, nullptr, TOOLTIPS_CLASSW);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 24);
+    // The card name: a placeholder until the first poll, then the selected card's.
+    HWND name = GetDlgItem(main, 12345);
+    EXPECT_EQ(Text(name), L"GeForce RTX\u2122");
+    SendMessageW(main, WM_TIMER, 12303, 0);
+    EXPECT_EQ(Text(name), L"NVIDIA GeForce RTX 4070 Ti");
+    testsupport::WindowCapture::Of(main).savePng(L"kestrel_main_1280.png");
+}
+
+TEST_F(MainWindowTest, WithoutACardNothingPeriodicRuns) {
+    testsupport::SimDriver sim;
+    sim.configure("machine no_cards=1");
+    Start();
+    for (int i = 0; i < 6; ++i) EXPECT_NE(Page(i), nullptr) << i;
+    HWND tips = OwnedWindow(main, nullptr, TOOLTIPS_CLASSW);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 23);
+    sim.clearLog();
+    SendMessageW(main, WM_TIMER, 12303, 0);  // even a poll asked for reads no card
+    EXPECT_EQ(Text(GetDlgItem(main, 12345)), L"GeForce RTX\u2122");
+    for (const auto& call : sim.allCalls()) EXPECT_LT(call.card, 0) << std::hex << call.id;
+}
+
+TEST_F(MainWindowTest, AtLogonStaysInTheNotificationAreaUntilClicked) {
+    Start(L"/A", false);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 1500; Sleep(15)) {
+        ASSERT_FALSE(IsWindowVisible(main)) << "shown at logon";
+    }
+    // Before the third paint the wait-box handshake is ignored.
+    EXPECT_EQ(SendMessageW(main, kWaitBoxStatus, 0x00060005, 0x00080007), 1);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    SendMessageW(main, kTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 2));  // another icon
+    EXPECT_FALSE(IsWindowVisible(main));
+    SendMessageW(main, kTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+    EXPECT_TRUE(IsWindowVisible(main));
+    ExpectCentred();
+    EXPECT_EQ(VisiblePage(), 1);
+}
+
+TEST_F(MainWindowTest, PageCommandsShowOnePageAndTheTrayBringsItBack) {
+    Start();
+    for (int i : {0, 2, 3, 4, 5, 1}) {
+        SendMessageW(main, WM_COMMAND, MAKEWPARAM(kPages[i].button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(main, kPages[i].button)));
+        EXPECT_EQ(VisiblePage(), i) << "button " << kPages[i].button;
+    }
+    // Hidden with Close and back from the icon: the page chosen last.
+    for (int i : {5, 3}) {
+        SendMessageW(main, WM_COMMAND, kPages[i].button, 0);
+        SendMessageW(main, WM_COMMAND, 12315, 0);
+        EXPECT_FALSE(IsWindowVisible(main));
+        EXPECT_EQ(VisiblePage(), -1);
+        SendMessageW(main, kTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_EQ(VisiblePage(), i);
+    }
+    // The page follows its window.
+    RECT before = WindowRect(Page(3));
+    RECT r = WindowRect(main);
+    SetWindowPos(main, nullptr, r.left - 40, r.top + 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT after = WindowRect(Page(3));
+    EXPECT_EQ(after.left - before.left, -40);
+    EXPECT_EQ(after.top - before.top, 25);
+}
+
+TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
+    Start();
+    struct BusyStep {
+        LPARAM lParam;
+        LRESULT count;
+    };
+    const BusyStep steps[] = {
+        {0x00010001, 1}, {0x00010001, 2}, {0x00010000, 1},
+        {0x00020001, 1},  // not a job message: unchanged
+        {0x00010000, 0}, {0x00010000, 0},  // never below zero
+        {0x00010001, 1}, {0x00010000, 0},
+    };
+    for (const BusyStep& s : steps) {
+        EXPECT_EQ(SendMessageW(main, kBusyCount, 0, s.lParam), s.count) << std::hex << s.lParam;
+    }
+    // Past the third paint (see Start) the handshake is honoured.
+    struct StatusStep {
+        WPARAM wParam;
+        LPARAM lParam;
+        bool enabled;
+    };
+    const StatusStep statuses[] = {
+        {0x00060005, 0x00080007, false},  // begin: window and pages disabled
+        {0x00010000, 0x00020000, false},  // work done: the box finishes, still disabled
+        {0x00020001, 0x00040003, true},   // finished: enabled again
+        {0x00060005, 0x00080007, false},
+        {0x00060005, 0x00080008, false},  // an unknown pair changes nothing
+        {0x00020001, 0x00040003, true},
+    };
+    for (const StatusStep& s : statuses) {
+        EXPECT_EQ(SendMessageW(main, kWaitBoxStatus, s.wParam, s.lParam), 0);
+        EXPECT_EQ(IsWindowEnabled(main) != FALSE, s.enabled) << std::hex << s.wParam;
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(IsWindowEnabled(Page(i)) != FALSE, s.enabled) << i;
+    }
+}
+
+TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
+    testsupport::SimDriver sim;
+    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" ps20_clock_offset[0][0]=75000");
+    SetSetting(L"QuitState", L"1");
+    Start();
+    sim.clearLog();
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(kestrel.wait(15000), 0u);
+    auto calls = sim.allCalls();
+    ASSERT_FALSE(calls.empty());
+    // Offsets back to 0 on both clock domains of the selected card.
+    std::vector<int> resetAt;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].id == kPstates20Set) resetAt.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(resetAt.size(), 2u);
+    EXPECT_EQ(calls.back().id, kUnloadId) << "the driver goes last";
+    EXPECT_EQ(sim.calls(kUnloadId).size(), 1u);
+    for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
+    auto snapshot = sim.snapshot();
+    EXPECT_EQ(snapshot->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+}
+
+}  // namespace
