@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
+#include "progwide/WaitBoxMessages.h"
+
 constexpr UINT WM_TRAYNOTIFY = 0x800;  // notification-area callback; low word of lParam the event
 constexpr UINT WM_BUSYCOUNT = 0x801;
-constexpr UINT WM_WAITBOXSTATUS = 0x802;
-constexpr UINT WM_WAITBOXCOMMAND = 0x803;
 
 constexpr UINT kTrayIconId = 1;
 // What a second instance posts to show the running one: icon 1, left button up.

@@ -1,5 +1,6 @@
 #include "gpuaccess/Clocks.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -216,9 +217,9 @@ int VoltageStepUv(NvPhysicalGpuHandle handle, int domain) {
 }
 
 // Whole steps of `stepUv`, rounded to the nearest, in µV.
-int OverVoltageMicrovolts(int mv, int stepUv) {
+long long OverVoltageMicrovolts(int mv, int stepUv) {
     long long steps = std::llround(static_cast<double>(mv) * kKilo / stepUv);
-    return static_cast<int>(steps * stepUv);
+    return steps * stepUv;
 }
 
 }  // namespace
@@ -255,6 +256,7 @@ int GetClockNvAPI(int gpu, int domain, int stateIndex, int what) {
 }
 
 int SetClockNvAPI(int gpu, int domain, int stateIndex, int mhz) {
+    if (!FitsThousandfold(mhz)) return 0;
     if (stateIndex < 0 || static_cast<uint32_t>(stateIndex) >= kLegacyStateCapacity) return 0;
     NvPhysicalGpuHandle handle = SlotTestedHandle(gpu);
     if (!handle) return 0;
@@ -364,6 +366,7 @@ int GetPstatesVoltageNvAPI(int gpu, int state, int voltageDomain) {
 }
 
 int SetPstates20NvAPI(int gpu, int domain, int state, int offsetMhz) {
+    if (!FitsThousandfold(offsetMhz)) return 0;
     NvPhysicalGpuHandle handle = SlotTestedHandle(gpu);
     if (!handle) return 0;
     NvRecord record(NvRecordSize(kPs20V1));
@@ -379,6 +382,7 @@ int SetPstates20NvAPI(int gpu, int domain, int state, int offsetMhz) {
 }
 
 int SetPstates20VoltageNvAPI(int gpu, int voltageDomain, int state, int offsetMv) {
+    if (!FitsThousandfold(offsetMv)) return 0;
     NvPhysicalGpuHandle handle = SlotTestedHandle(gpu);
     if (!handle) return 0;
     NvRecord record(NvRecordSize(kPs20V1));
@@ -394,14 +398,17 @@ int SetPstates20VoltageNvAPI(int gpu, int voltageDomain, int state, int offsetMv
 }
 
 int SetPstates20VoltageMaxNvAPI(int gpu, int voltageDomain, int mv) {
+    // The limit is an unsigned µV field; whole steps may round it up a little.
+    if (mv < 0 || !FitsThousandfold(mv)) return 0;
     NvPhysicalGpuHandle handle = SlotTestedHandle(gpu);
     if (!handle) return 0;
-    int value = OverVoltageMicrovolts(mv, VoltageStepUv(handle, voltageDomain));
+    long long value = OverVoltageMicrovolts(mv, VoltageStepUv(handle, voltageDomain));
+    if (value > INT32_MAX) return 0;
     NvRecord record(NvRecordSize(kPs20V2));
     record.setVersion(kPs20V2);
     record.put32(kPs20OverVoltageCount, 1);
     record.put32(Ps20OverVoltage(0), static_cast<uint32_t>(voltageDomain));
-    record.putI32(Ps20OverVoltage(0) + kPs20OverVoltageValue, value);
+    record.put32(Ps20OverVoltage(0) + kPs20OverVoltageValue, static_cast<uint32_t>(value));
     if (!WritePstates20(handle, record)) return 0;
     return GetPstates20VoltageMaxNvAPI(gpu, voltageDomain, 0);
 }

@@ -56,6 +56,10 @@ int NvCall(uint32_t id, Args... args) {
     return function(args...);
 }
 
+// Whether a boundary value in MHz or mV still fits the driver's signed 32-bit
+// kHz or µV field once multiplied by 1000; a garbled stored value does not.
+constexpr bool FitsThousandfold(long long value) { return value >= INT32_MIN / 1000 && value <= INT32_MAX / 1000; }
+
 // The card's handle for a function with the slot test: null for an index
 // outside the table, an empty slot or an empty table.
 NvPhysicalGpuHandle SlotTestedHandle(int gpu);

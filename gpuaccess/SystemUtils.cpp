@@ -7,7 +7,9 @@
 #include <taskschd.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <cwchar>
+#include <string>
 #include <iterator>
 
 // ---- Windows name ----
@@ -102,31 +104,6 @@ int GetWindowsName(wchar_t* text, int count) { return GetWindowsNameEx(text, cou
 
 // ---- Logon task ----
 
-LogonTaskDefinition MakeLogonTaskDefinition(const wchar_t* programPath, const wchar_t* arguments) {
-    LogonTaskDefinition d;
-    d.logonType = TASK_LOGON_INTERACTIVE_TOKEN;
-    d.runLevel = TASK_RUNLEVEL_HIGHEST;
-    d.disallowStartIfOnBatteries = false;
-    d.stopIfGoingOnBatteries = false;
-    d.startWhenAvailable = true;
-    d.executionTimeLimit = L"PT0S";
-    d.stopOnIdleEnd = false;
-    d.triggerType = TASK_TRIGGER_LOGON;
-    d.actionType = TASK_ACTION_EXEC;
-    d.path = programPath ? programPath : L"";
-    d.arguments = arguments ? arguments : L"";
-    return d;
-}
-
-int RunLogonTask(LogonTaskService& service, const wchar_t* taskName, const wchar_t* programPath,
-                 const wchar_t* arguments, int remove) {
-    if (!taskName) return 1;
-    if (FAILED(service.connect())) return 1;
-    service.deleteTask(taskName);  // there may be none
-    if (remove) return 0;
-    if (!programPath) return 1;
-    return SUCCEEDED(service.registerTask(taskName, MakeLogonTaskDefinition(programPath, arguments))) ? 0 : 1;
-}
 
 namespace {
 
@@ -185,12 +162,50 @@ private:
 
 VARIANT_BOOL AsVariantBool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 
-class ComTaskService : public LogonTaskService {
+// What the logon task is made of.
+struct LogonTaskDefinition {
+    TASK_LOGON_TYPE logonType;
+    TASK_RUNLEVEL_TYPE runLevel;
+    bool disallowStartIfOnBatteries;
+    bool stopIfGoingOnBatteries;
+    bool startWhenAvailable;
+    std::wstring executionTimeLimit;
+    bool stopOnIdleEnd;
+    TASK_TRIGGER_TYPE2 triggerType;
+    TASK_ACTION_TYPE actionType;
+    std::wstring path;
+    std::wstring arguments;
+};
+
+LogonTaskDefinition MakeLogonTaskDefinition(const wchar_t* programPath, const wchar_t* arguments) {
+    LogonTaskDefinition d;
+    d.logonType = TASK_LOGON_INTERACTIVE_TOKEN;
+    d.runLevel = TASK_RUNLEVEL_HIGHEST;
+    d.disallowStartIfOnBatteries = false;
+    d.stopIfGoingOnBatteries = false;
+    d.startWhenAvailable = true;
+    d.executionTimeLimit = L"PT0S";
+    d.stopOnIdleEnd = false;
+    d.triggerType = TASK_TRIGGER_LOGON;
+    d.actionType = TASK_ACTION_EXEC;
+    d.path = programPath ? programPath : L"";
+    d.arguments = arguments ? arguments : L"";
+    return d;
+}
+
+HRESULT CreateSystemTaskService(ITaskService** service) {
+    return CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                            reinterpret_cast<void**>(service));
+}
+
+std::atomic<TaskServiceFactory> g_taskServiceFactory{CreateSystemTaskService};
+
+class ComTaskService {
 public:
-    HRESULT connect() override {
-        HRESULT hr = CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                      reinterpret_cast<void**>(service_.out()));
+    HRESULT connect() {
+        HRESULT hr = g_taskServiceFactory.load()(service_.out());
         if (FAILED(hr)) return hr;
+        if (!service_.get()) return E_POINTER;
         VARIANT empty;
         VariantInit(&empty);
         hr = service_->Connect(empty, empty, empty, empty);
@@ -199,12 +214,12 @@ public:
         return service_->GetFolder(root.get(), folder_.out());
     }
 
-    HRESULT deleteTask(const wchar_t* taskName) override {
+    HRESULT deleteTask(const wchar_t* taskName) {
         Bstr name(taskName);
         return folder_->DeleteTask(name.get(), 0);
     }
 
-    HRESULT registerTask(const wchar_t* taskName, const LogonTaskDefinition& d) override {
+    HRESULT registerTask(const wchar_t* taskName, const LogonTaskDefinition& d) {
         ComRef<ITaskDefinition> task;
         HRESULT hr = service_->NewTask(0, task.out());
         if (SUCCEEDED(hr)) hr = setPrincipal(task.get(), d);
@@ -219,7 +234,7 @@ public:
         VariantInit(&password);
         ComRef<IRegisteredTask> registered;
         return folder_->RegisterTaskDefinition(name.get(), task.get(), TASK_CREATE_OR_UPDATE, user.get(), password,
-                                               static_cast<TASK_LOGON_TYPE>(d.logonType), sddl.get(),
+                                               d.logonType, sddl.get(),
                                                registered.out());
     }
 
@@ -227,8 +242,8 @@ private:
     static HRESULT setPrincipal(ITaskDefinition* task, const LogonTaskDefinition& d) {
         ComRef<IPrincipal> principal;
         HRESULT hr = task->get_Principal(principal.out());
-        if (SUCCEEDED(hr)) hr = principal->put_LogonType(static_cast<TASK_LOGON_TYPE>(d.logonType));
-        if (SUCCEEDED(hr)) hr = principal->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(d.runLevel));
+        if (SUCCEEDED(hr)) hr = principal->put_LogonType(d.logonType);
+        if (SUCCEEDED(hr)) hr = principal->put_RunLevel(d.runLevel);
         return hr;
     }
 
@@ -252,7 +267,7 @@ private:
         HRESULT hr = task->get_Triggers(triggers.out());
         // No user id on the trigger: the task starts at every user's logon.
         ComRef<ITrigger> trigger;
-        if (SUCCEEDED(hr)) hr = triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(d.triggerType), trigger.out());
+        if (SUCCEEDED(hr)) hr = triggers->Create(d.triggerType, trigger.out());
         return hr;
     }
 
@@ -260,7 +275,7 @@ private:
         ComRef<IActionCollection> actions;
         HRESULT hr = task->get_Actions(actions.out());
         ComRef<IAction> action;
-        if (SUCCEEDED(hr)) hr = actions->Create(static_cast<TASK_ACTION_TYPE>(d.actionType), action.out());
+        if (SUCCEEDED(hr)) hr = actions->Create(d.actionType, action.out());
         ComRef<IExecAction> exec;
         if (SUCCEEDED(hr)) hr = action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(exec.out()));
         Bstr path(d.path);
@@ -301,14 +316,28 @@ bool SetComSecurity() {
     return SUCCEEDED(hr) || hr == RPC_E_TOO_LATE;
 }
 
+// Connect, delete the old task, and unless removing, register the new one.
+int RunLogonTask(const wchar_t* taskName, const wchar_t* programPath, const wchar_t* arguments, int remove) {
+    if (!taskName) return 1;
+    ComTaskService service;  // released before COM ends
+    if (FAILED(service.connect())) return 1;
+    service.deleteTask(taskName);  // there may be none
+    if (remove) return 0;
+    if (!programPath) return 1;
+    return SUCCEEDED(service.registerTask(taskName, MakeLogonTaskDefinition(programPath, arguments))) ? 0 : 1;
+}
+
 }  // namespace
+
+void SetTaskServiceFactory(TaskServiceFactory factory) {
+    g_taskServiceFactory.store(factory ? factory : CreateSystemTaskService);
+}
 
 int RegisterLogonTask(const wchar_t* taskName, const wchar_t* programPath, const wchar_t* arguments, int remove) {
     ComApartment com;
     if (!com.usable()) return 1;
     if (!SetComSecurity()) return 1;
-    ComTaskService service;  // released before COM ends
-    return RunLogonTask(service, taskName, programPath, arguments, remove);
+    return RunLogonTask(taskName, programPath, arguments, remove);
 }
 
 // ---- Processes ----

@@ -28,37 +28,11 @@ const wchar_t* WindowsEditionName(DWORD major, DWORD minor, WORD servicePack, DW
 // "Microsoft " and the edition into `text`, cut to `count` characters with its null.
 int FormatWindowsName(wchar_t* text, int count, const wchar_t* edition);
 
-// What the logon task is made of; the task service turns it into a task.
-struct LogonTaskDefinition {
-    int logonType;   // TASK_LOGON_TYPE
-    int runLevel;    // TASK_RUNLEVEL_TYPE
-    bool disallowStartIfOnBatteries;
-    bool stopIfGoingOnBatteries;
-    bool startWhenAvailable;
-    std::wstring executionTimeLimit;
-    bool stopOnIdleEnd;
-    int triggerType;  // TASK_TRIGGER_TYPE2
-    int actionType;   // TASK_ACTION_TYPE
-    std::wstring path;
-    std::wstring arguments;
-};
-
-LogonTaskDefinition MakeLogonTaskDefinition(const wchar_t* programPath, const wchar_t* arguments);
-
-// The task scheduler as the logon task needs it; the live one is Task
-// Scheduler 2.0 over COM, tests use a fake.
-class LogonTaskService {
-public:
-    virtual ~LogonTaskService() = default;
-    virtual HRESULT connect() = 0;
-    virtual HRESULT deleteTask(const wchar_t* taskName) = 0;
-    virtual HRESULT registerTask(const wchar_t* taskName, const LogonTaskDefinition& definition) = 0;
-};
-
-// The steps after COM is ready: connect, delete the old task, and unless
-// removing, register the new one. 0 on success, 1 on failure.
-int RunLogonTask(LogonTaskService& service, const wchar_t* taskName, const wchar_t* programPath,
-                 const wchar_t* arguments, int remove);
+// Where the logon task's scheduler comes from: the system's Task Scheduler
+// service, or for tests a service object of their own (null: the system's).
+struct ITaskService;
+using TaskServiceFactory = HRESULT (*)(ITaskService** service);
+void SetTaskServiceFactory(TaskServiceFactory factory);
 
 // What the administrator check needs to know of the system.
 class AdministratorProbe {

@@ -17,6 +17,8 @@ EntryList (*const kAreas[])() = {
     FrameEntries,
     CardFactsEntries,
     ClockEntries,
+    VfCurveEntries,
+    DriverSettingsEntries,
 };
 
 void* Lookup(uint32_t id) {

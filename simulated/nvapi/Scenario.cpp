@@ -16,6 +16,7 @@
 
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
+#include "simulated/nvapi/SimVfCurve.h"
 
 namespace nvsim {
 namespace {
@@ -112,6 +113,30 @@ bool SetField(const FieldList& fields, void* base, const KeyValue& kv) {
     return false;
 }
 
+// The machine's own keys, then those of each machine-wide area model.
+bool SetMachineField(SimMachine& m, const KeyValue& kv) {
+    const FieldList lists[] = {
+        MachineFields(),
+        DriverSettingsFields(),
+    };
+    for (const FieldList& list : lists) {
+        if (SetField(list, &m, kv)) return true;
+    }
+    return false;
+}
+
+// The card's own keys, then those of each area model of the card.
+bool SetCardField(SimCard& c, const KeyValue& kv) {
+    const FieldList lists[] = {
+        CardFields(),
+        VfCurveFields(),
+    };
+    for (const FieldList& list : lists) {
+        if (SetField(list, &c, kv)) return true;
+    }
+    return false;
+}
+
 bool ApplyCard(SimMachine& m, const std::vector<KeyValue>& pairs) {
     if (m.cardCount >= static_cast<uint32_t>(kMaxCards)) return false;
     SimCard& c = m.cards[m.cardCount];
@@ -123,7 +148,7 @@ bool ApplyCard(SimMachine& m, const std::vector<KeyValue>& pairs) {
             else return false;
             continue;
         }
-        if (!SetField(CardFields(), &c, kv)) return false;
+        if (!SetCardField(c, kv)) return false;
     }
     ++m.cardCount;
     return true;
@@ -199,7 +224,7 @@ bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<Ke
     if (word == "versions") return ApplyVersions(m, pairs);
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
-            if (!SetField(MachineFields(), &m, kv)) return false;
+            if (!SetMachineField(m, kv)) return false;
         }
         return true;
     }

@@ -9,5 +9,7 @@ namespace nvsim {
 EntryList FrameEntries();
 EntryList CardFactsEntries();
 EntryList ClockEntries();
+EntryList VfCurveEntries();
+EntryList DriverSettingsEntries();
 
 }  // namespace nvsim

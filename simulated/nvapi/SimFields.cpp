@@ -267,6 +267,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultFacts(c);
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
+    FillDefaultVfCurve(c.vf);
     (void)index;
 }
 

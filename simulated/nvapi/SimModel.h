@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimDriverSettings.h"
+#include "simulated/nvapi/SimVfCurve.h"
+
 namespace nvsim {
 
 constexpr uint32_t kMachineMagic = 0x4D53564E;  // "NVSM"
@@ -167,6 +170,7 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimVfCurveModel vf;
 };
 
 // What the driver says a count is.
@@ -238,6 +242,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimDriverSettings driverSettings;
 };
 
 }  // namespace nvsim

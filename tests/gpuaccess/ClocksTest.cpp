@@ -4,6 +4,7 @@
 // exceed what a record holds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -372,6 +373,127 @@ TEST_F(ClocksTest, SlotTestedReadersAskNoDriverForAnEmptySlot) {
     // The info readers have no slot test: the driver refuses the empty handle.
     EXPECT_EQ(GetPstatesLevelNvAPI(1), 0);
     EXPECT_FALSE(sim.calls(kInfoId).empty());
+}
+
+// Setters over a non-zero state number and domain, which zeroed memory
+// cannot give: each field must land at its own offset.
+constexpr const char* kSecondDomainCard =
+    "card ps20_clock_offset_min[1][1]=-500000 ps20_clock_offset_max[1][1]=500000 "
+    "ps20_voltages=2 ps20_volt_domain[0][1]=1 ps20_volt_uv[0][1]=1250000 ps20_volt_offset[0][1]=12000 "
+    "ps20_volt_offset_min[0][1]=-40000 ps20_volt_offset_max[0][1]=40000 ps20_volt_offset[0][0]=-6000 "
+    "ps20_volt_domain[1][1]=1 ps20_volt_offset_min[1][1]=-50000 ps20_volt_offset_max[1][1]=50000 "
+    "ov_count=2 ov_uv[0]=25000 ov_domain[1]=1 ov_uv[1]=75000 ov_min[1]=6250 ov_max[1]=150000 "
+    "step_count=2 step_domain[1]=1 step_uv[1]=12500";
+
+TEST_F(ClocksTest, ClockOffsetSetterWritesStateAndDomainAtTheirOffsets) {
+    start(kSecondDomainCard);
+    EXPECT_EQ(SetPstates20NvAPI(0, kClockMemory, 8, 300), 300);
+    expectOnlyWords(kPs20SetId, 7316, {{0, 0x11C94}, {8, 1}, {12, 1}, {20, 8}, {28, 4}, {40, 300000}});
+    nvsim::SimCard card = gputest::SimCardState(0);
+    EXPECT_EQ(card.ps20[1].clocks[1].offsetKHz, 300000);
+    EXPECT_EQ(card.ps20[0].clocks[1].offsetKHz, 0);
+    EXPECT_EQ(card.ps20[1].clocks[0].offsetKHz, 0);
+}
+
+TEST_F(ClocksTest, VoltageOffsetSetterWritesStateAndDomainAtTheirOffsets) {
+    start(kSecondDomainCard);
+    EXPECT_EQ(SetPstates20VoltageNvAPI(0, 1, 8, -30), -30);
+    expectOnlyWords(kPs20SetId, 7316, {{0, 0x11C94}, {8, 1}, {16, 1}, {20, 8}, {380, 1}, {392, static_cast<uint32_t>(-30000)}});
+    nvsim::SimCard card = gputest::SimCardState(0);
+    EXPECT_EQ(card.ps20[1].voltages[1].offsetUV, -30000);
+    EXPECT_EQ(card.ps20[0].voltages[1].offsetUV, 12000);
+    EXPECT_EQ(card.ps20[1].voltages[0].offsetUV, 0);
+}
+
+TEST_F(ClocksTest, OverVoltageSetterWritesTheDomainWithItsOwnStep) {
+    start(kSecondDomainCard);
+    EXPECT_EQ(SetPstates20VoltageMaxNvAPI(0, 1, 94), 100);  // 7.52 steps of 12500 µV become 8
+    expectOnlyWords(kPs20SetId, 7416, {{0, 0x21CF8}, {7316, 1}, {7320, 1}, {7332, 100000}});
+    nvsim::SimCard card = gputest::SimCardState(0);
+    EXPECT_EQ(card.overVoltage[1].microvolts, 100000u);
+    EXPECT_EQ(card.overVoltage[0].microvolts, 25000u);
+}
+
+TEST_F(ClocksTest, LegacySetterWritesTheDomain) {
+    start("card legacy_current[2][1]=405000");
+    EXPECT_EQ(SetClockNvAPI(0, kClockMemory, 2, 450), 450);
+    expectOnlyWords(kLegacySetId, 10868, {{0, 0x22A74}, {12, 1}, {20, 2}, {28, 4}, {36, 450000}, {52, 1}});
+    nvsim::SimCard card = gputest::SimCardState(0);
+    EXPECT_EQ(card.legacy[2][1].currentKHz, 450000);
+    EXPECT_EQ(card.legacy[2][0].currentKHz, 210000);
+}
+
+// A second voltage domain: every reader takes the entry of the domain asked for.
+class SecondVoltageDomain : public ClocksTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(SecondVoltageDomain, ReadsTheDomainAskedFor) {
+    start(kSecondDomainCard);
+    EXPECT_EQ(GetParam().read(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Domains, SecondVoltageDomain,
+    testing::Values(
+        ReadCase{"BaseVoltageDomainOne", [] { return GetPstates20VoltageNvAPI(0, 1, 0, 1); }, 1250},
+        ReadCase{"BaseOffsetDomainOne", [] { return GetPstates20VoltageNvAPI(0, 1, 0, 0); }, 12},
+        ReadCase{"BaseOffsetMinDomainOne", [] { return GetPstates20VoltageNvAPI(0, 1, 0, 2); }, -40},
+        ReadCase{"BaseOffsetDomainZero", [] { return GetPstates20VoltageNvAPI(0, 0, 0, 0); }, -6},
+        ReadCase{"OverVoltageDomainOne", [] { return GetPstates20VoltageMaxNvAPI(0, 1, 0); }, 75},
+        ReadCase{"OverVoltageMinDomainOne", [] { return GetPstates20VoltageMaxNvAPI(0, 1, 2); }, 6},
+        ReadCase{"OverVoltageMaxDomainOne", [] { return GetPstates20VoltageMaxNvAPI(0, 1, 3); }, 150},
+        ReadCase{"OverVoltageDomainZero", [] { return GetPstates20VoltageMaxNvAPI(0, 0, 0); }, 25}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.label; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, VariantTable,
+    testing::Values(
+        // Two info states numbered 0: the last one's clock wins.
+        VariantCase{"InfoClockLastMatchWins", "card info_number[1]=0",
+                    [] { return GetPstatesClockNvAPI(0, 0, kClockGraphics); }, 1200},
+        // The record holds a third state and a second clock entry, but the
+        // driver counts fewer: what lies beyond the counts is no entry.
+        VariantCase{"LegacyStateBeyondCount", "card legacy_states_reported=2",
+                    [] { return GetClockNvAPI(0, kClockGraphics, 2, 0); }, 0},
+        VariantCase{"LegacyStateWithinCount", "card legacy_states_reported=2",
+                    [] { return GetClockNvAPI(0, kClockGraphics, 1, 0); }, 1200},
+        VariantCase{"LegacyClockBeyondCount", "card legacy_clocks_reported=1",
+                    [] { return GetClockNvAPI(0, kClockMemory, 0, 0); }, 0}),
+    [](const testing::TestParamInfo<VariantCase>& info) { return info.param.label; });
+
+// MHz and mV whose kHz or µV would not fit the driver's fields (a garbled
+// stored profile): refused before any driver call.
+struct RefusedValue {
+    const char* label;
+    std::function<int()> set;
+};
+
+class RefusedConversion : public ClocksTest, public testing::WithParamInterface<RefusedValue> {};
+
+TEST_P(RefusedConversion, ReturnsZeroWithoutCallingTheDriver) {
+    start(kRichCard);
+    EXPECT_EQ(GetParam().set(), 0);
+    EXPECT_TRUE(sim.allCalls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedConversion,
+    testing::Values(RefusedValue{"LegacyClockHigh", [] { return SetClockNvAPI(0, 0, 0, 2147484); }},
+                    RefusedValue{"LegacyClockLow", [] { return SetClockNvAPI(0, 0, 0, -2147484); }},
+                    RefusedValue{"ClockOffsetHigh", [] { return SetPstates20NvAPI(0, 0, 0, 2147484); }},
+                    RefusedValue{"ClockOffsetLow", [] { return SetPstates20NvAPI(0, 0, 0, INT32_MIN); }},
+                    RefusedValue{"VoltageOffsetHigh", [] { return SetPstates20VoltageNvAPI(0, 0, 0, INT32_MAX); }},
+                    RefusedValue{"VoltageOffsetLow", [] { return SetPstates20VoltageNvAPI(0, 0, 0, -2147484); }},
+                    RefusedValue{"OverVoltageHigh", [] { return SetPstates20VoltageMaxNvAPI(0, 0, 2147484); }},
+                    RefusedValue{"OverVoltageNegative", [] { return SetPstates20VoltageMaxNvAPI(0, 0, -1); }}),
+    [](const testing::TestParamInfo<RefusedValue>& info) { return info.param.label; });
+
+TEST_F(ClocksTest, LargestConvertibleValuesReachTheDriver) {
+    start(kRichCard);
+    SetPstates20NvAPI(0, kClockGraphics, 0, 2147483);
+    SetPstates20VoltageNvAPI(0, kVoltageCore, 0, -2147483);
+    auto writes = sim.calls(kPs20SetId);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(sim.recordWord(kPs20SetId, 392), static_cast<uint32_t>(-2147483000));
 }
 
 }  // namespace

@@ -206,4 +206,15 @@ TEST_F(NvApiFrameTest, DebugModeWarningOnceAcrossThreads) {
     SetDebugModeWarningBox(nullptr);
 }
 
+TEST_F(NvApiFrameTest, ComputeOnlyCardLandsBehindTheClampedPhysicalCount) {
+    // 200 physical cards claimed, one delivered: the array's 64 slots are
+    // taken, and the compute-only card follows them in slot 64.
+    sim.configure("machine physical_count=200\ncard\ncard kind=tcc");
+    ASSERT_EQ(InitializeNvAPI(), 65);
+    EXPECT_EQ(GpuHandleTable[0], sim.handleOf(0));
+    for (int slot = 1; slot < kEnumerationCapacity; ++slot) EXPECT_EQ(GpuHandleTable[slot], nullptr) << slot;
+    EXPECT_EQ(GpuHandleTable[64], sim.handleOf(1));
+    EXPECT_EQ(GpuHandleTable[65], nullptr);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "Artifacts.h"
 #include "ProcessRunner.h"
+#include "FakeTaskScheduler.h"
 #include "gpuaccess/SystemUtils.h"
 
 namespace {
@@ -88,91 +89,122 @@ TEST(WindowsName, LiveNameMatchesTheRunningVersion) {
     EXPECT_GT(wcslen(text), wcslen(L"Microsoft ")) << "the running Windows should be a known edition";
 }
 
-// ---- Logon task against a fake service ----
+// ---- Logon task against a scheduler of the test's own ----
 
-class FakeTaskService : public LogonTaskService {
-public:
-    HRESULT connectResult = S_OK;
-    HRESULT deleteResult = S_OK;
-    HRESULT registerResult = S_OK;
-    std::vector<std::wstring> calls;
-    std::map<std::wstring, LogonTaskDefinition> tasks;
+std::shared_ptr<faketask::TaskJournal> g_journal;
 
-    HRESULT connect() override {
-        calls.push_back(L"connect");
-        return connectResult;
+HRESULT CreateFakeService(ITaskService** service) {
+    HRESULT hr = E_FAIL;
+    auto failing = g_journal->fail.find("CreateService");
+    if (failing != g_journal->fail.end()) return failing->second;
+    *service = new faketask::FakeTaskService(g_journal);
+    hr = S_OK;
+    return hr;
+}
+
+class LogonTaskDefinitionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_journal = std::make_shared<faketask::TaskJournal>();
+        SetTaskServiceFactory(CreateFakeService);
     }
-    HRESULT deleteTask(const wchar_t* name) override {
-        calls.push_back(std::wstring(L"delete ") + name);
-        if (SUCCEEDED(deleteResult)) tasks.erase(name);
-        return deleteResult;
+    void TearDown() override {
+        SetTaskServiceFactory(nullptr);
+        EXPECT_EQ(g_journal->liveObjects, 0) << "a scheduler object was not released";
+        g_journal.reset();
     }
-    HRESULT registerTask(const wchar_t* name, const LogonTaskDefinition& d) override {
-        calls.push_back(std::wstring(L"register ") + name);
-        if (SUCCEEDED(registerResult)) tasks[name] = d;
-        return registerResult;
+    static std::string N(long long v) { return std::to_string(v); }
+    // What registering "Kestrel" for `path` and `arguments` sends, in order.
+    static std::vector<std::string> RegistrationCalls(const std::string& path, const std::string& arguments) {
+        return {
+            "Service.Connect (empty) (empty) (empty) (empty)",
+            "Service.GetFolder \"\\\"",
+            "Folder.DeleteTask \"Kestrel\" 0",
+            "Service.NewTask 0",
+            "Definition.get_Principal",
+            "Principal.put_LogonType " + N(TASK_LOGON_INTERACTIVE_TOKEN),
+            "Principal.put_RunLevel " + N(TASK_RUNLEVEL_HIGHEST),
+            "Definition.get_Settings",
+            "Settings.put_DisallowStartIfOnBatteries false",
+            "Settings.put_StopIfGoingOnBatteries false",
+            "Settings.put_StartWhenAvailable true",
+            "Settings.put_ExecutionTimeLimit \"PT0S\"",
+            "Settings.get_IdleSettings",
+            "IdleSettings.put_StopOnIdleEnd false",
+            "Definition.get_Triggers",
+            "Triggers.Create " + N(TASK_TRIGGER_LOGON),
+            "Definition.get_Actions",
+            "Actions.Create " + N(TASK_ACTION_EXEC),
+            "ExecAction.put_Path \"" + path + "\"",
+            "ExecAction.put_Arguments \"" + arguments + "\"",
+            "Folder.RegisterTaskDefinition \"Kestrel\" " + N(TASK_CREATE_OR_UPDATE) + " \"\" (empty) " +
+                N(TASK_LOGON_INTERACTIVE_TOKEN) + " \"\"",
+        };
     }
 };
 
-TEST(LogonTask, DefinitionHoldsEverySetting) {
-    FakeTaskService service;
-    ASSERT_EQ(RunLogonTask(service, L"Kestrel", L"C:\\Kovra\\Kestrel.exe", L"/A", 0), 0);
-    ASSERT_EQ(service.tasks.count(L"Kestrel"), 1u);
-    const LogonTaskDefinition& d = service.tasks[L"Kestrel"];
-    EXPECT_EQ(d.logonType, TASK_LOGON_INTERACTIVE_TOKEN);
-    EXPECT_EQ(d.runLevel, TASK_RUNLEVEL_HIGHEST);
-    EXPECT_FALSE(d.disallowStartIfOnBatteries);
-    EXPECT_FALSE(d.stopIfGoingOnBatteries);
-    EXPECT_TRUE(d.startWhenAvailable);
-    EXPECT_EQ(d.executionTimeLimit, L"PT0S");
-    EXPECT_FALSE(d.stopOnIdleEnd);
-    EXPECT_EQ(d.triggerType, TASK_TRIGGER_LOGON);
-    EXPECT_EQ(d.actionType, TASK_ACTION_EXEC);
-    EXPECT_EQ(d.path, L"C:\\Kovra\\Kestrel.exe");
-    EXPECT_EQ(d.arguments, L"/A");
+TEST_F(LogonTaskDefinitionTest, RegistrationPutsEverySettingIntoTheTask) {
+    EXPECT_EQ(RegisterLogonTask(L"Kestrel", L"C:\\Kovra\\Kestrel.exe", L"/A", 0), 0);
+    EXPECT_EQ(g_journal->calls, RegistrationCalls("C:\\Kovra\\Kestrel.exe", "/A"));
 }
 
-struct TaskStepCase {
+TEST_F(LogonTaskDefinitionTest, RemovalOnlyDeletesTheTask) {
+    EXPECT_EQ(RegisterLogonTask(L"Vellum", nullptr, nullptr, 1), 0);
+    EXPECT_EQ(g_journal->calls, (std::vector<std::string>{"Service.Connect (empty) (empty) (empty) (empty)",
+                                                           "Service.GetFolder \"\\\"",
+                                                           "Folder.DeleteTask \"Vellum\" 0"}));
+}
+
+struct FailingStep {
     const char* label;
-    HRESULT connect, remove, registration;
-    int removeFlag;
+    const char* method;
+    int remove;
     int result;
-    std::vector<std::wstring> calls;
+    size_t callsMade;  // how much of the registration reached the scheduler
 };
 
-class TaskSteps : public testing::TestWithParam<TaskStepCase> {};
+class LogonTaskFailingStep : public LogonTaskDefinitionTest, public testing::WithParamInterface<FailingStep> {};
 
-TEST_P(TaskSteps, DeleteComesFirstAndFailuresGiveOne) {
-    const TaskStepCase& c = GetParam();
-    FakeTaskService service;
-    service.connectResult = c.connect;
-    service.deleteResult = c.remove;
-    service.registerResult = c.registration;
-    EXPECT_EQ(RunLogonTask(service, L"Vellum", L"C:\\UI\\Vellum.exe", L"", c.removeFlag), c.result);
-    EXPECT_EQ(service.calls, c.calls);
+TEST_P(LogonTaskFailingStep, StopsThereAndRegistersNothing) {
+    const FailingStep& c = GetParam();
+    g_journal->fail[c.method] = E_ACCESSDENIED;
+    EXPECT_EQ(RegisterLogonTask(L"Kestrel", L"C:\\Kestrel.exe", L"/A", c.remove), c.result);
+    std::vector<std::string> expected = RegistrationCalls("C:\\Kestrel.exe", "/A");
+    expected.resize(c.callsMade);
+    EXPECT_EQ(g_journal->calls, expected);
 }
-
-const HRESULT kNoTask = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, TaskSteps,
-    testing::Values(
-        TaskStepCase{"Register", S_OK, S_OK, S_OK, 0, 0, {L"connect", L"delete Vellum", L"register Vellum"}},
-        TaskStepCase{"RegisterWithoutOldTask", S_OK, kNoTask, S_OK, 0, 0,
-                     {L"connect", L"delete Vellum", L"register Vellum"}},
-        TaskStepCase{"RegisterFails", S_OK, S_OK, E_NOTIMPL, 0, 1, {L"connect", L"delete Vellum", L"register Vellum"}},
-        TaskStepCase{"Remove", S_OK, S_OK, S_OK, 1, 0, {L"connect", L"delete Vellum"}},
-        TaskStepCase{"RemoveWithoutTask", S_OK, kNoTask, S_OK, 1, 0, {L"connect", L"delete Vellum"}},
-        TaskStepCase{"ConnectFails", E_ACCESSDENIED, S_OK, S_OK, 0, 1, {L"connect"}},
-        TaskStepCase{"ConnectFailsOnRemove", E_ACCESSDENIED, S_OK, S_OK, 1, 1, {L"connect"}}),
-    [](const testing::TestParamInfo<TaskStepCase>& info) { return info.param.label; });
+    Steps, LogonTaskFailingStep,
+    testing::Values(FailingStep{"NoService", "CreateService", 0, 1, 0},
+                    FailingStep{"Connect", "Service.Connect", 0, 1, 1},
+                    FailingStep{"ConnectOnRemove", "Service.Connect", 1, 1, 1},
+                    FailingStep{"Folder", "Service.GetFolder", 0, 1, 2},
+                    FailingStep{"NewTask", "Service.NewTask", 0, 1, 4},
+                    FailingStep{"Principal", "Definition.get_Principal", 0, 1, 5},
+                    FailingStep{"RunLevel", "Principal.put_RunLevel", 0, 1, 7},
+                    FailingStep{"Batteries", "Settings.put_DisallowStartIfOnBatteries", 0, 1, 9},
+                    FailingStep{"TimeLimit", "Settings.put_ExecutionTimeLimit", 0, 1, 12},
+                    FailingStep{"IdleEnd", "IdleSettings.put_StopOnIdleEnd", 0, 1, 14},
+                    FailingStep{"Trigger", "Triggers.Create", 0, 1, 16},
+                    FailingStep{"Action", "Actions.Create", 0, 1, 18},
+                    FailingStep{"Path", "ExecAction.put_Path", 0, 1, 19},
+                    FailingStep{"Arguments", "ExecAction.put_Arguments", 0, 1, 20},
+                    FailingStep{"Register", "Folder.RegisterTaskDefinition", 0, 1, 21},
+                    FailingStep{"RemoveWithoutTask", "Folder.DeleteTask", 1, 0, 3}),
+    [](const testing::TestParamInfo<FailingStep>& info) { return info.param.label; });
 
-TEST(LogonTask, RegisteringTwiceKeepsOneTaskWithTheSecondArguments) {
-    FakeTaskService service;
-    ASSERT_EQ(RunLogonTask(service, L"Kestrel", L"C:\\Kestrel.exe", L"/A", 0), 0);
-    ASSERT_EQ(RunLogonTask(service, L"Kestrel", L"C:\\Kestrel.exe", L"/A /R", 0), 0);
-    ASSERT_EQ(service.tasks.size(), 1u);
-    EXPECT_EQ(service.tasks[L"Kestrel"].arguments, L"/A /R");
+TEST_F(LogonTaskDefinitionTest, AnOldTaskThatCannotBeDeletedIsReplaced) {
+    g_journal->fail["Folder.DeleteTask"] = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegisterLogonTask(L"Kestrel", L"C:\\UI\\Kestrel.exe", L"/A /R", 0), 0);
+    EXPECT_EQ(g_journal->calls, RegistrationCalls("C:\\UI\\Kestrel.exe", "/A /R"));
+}
+
+TEST_F(LogonTaskDefinitionTest, NoTaskNameOrNoPathRegistersNothing) {
+    EXPECT_EQ(RegisterLogonTask(nullptr, L"C:\\Kestrel.exe", L"/A", 0), 1);
+    EXPECT_TRUE(g_journal->calls.empty());
+    EXPECT_EQ(RegisterLogonTask(L"Kestrel", nullptr, L"/A", 0), 1);
+    EXPECT_EQ(g_journal->calls.size(), 3u);  // connected and deleted the old one, registered nothing
 }
 
 // ---- Logon task through Wine's Task Scheduler ----

@@ -1,0 +1,91 @@
+// Where the driver library comes from: the system folder only, never a copy
+// beside the program; and a machine without any driver library.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "Artifacts.h"
+#include "ProcessRunner.h"
+#include "SimDriver.h"
+
+namespace {
+
+using testsupport::SimDriver;
+
+constexpr DWORD kCardsMask = 0xFF;
+constexpr DWORD kLoaded = 0x100;
+constexpr DWORD kFromSystemFolder = 0x200;
+constexpr DWORD kReadingFailed = 0x400;
+
+std::wstring ProbePath() { return testsupport::ProgramFolder() + L"gpuaccess_driver_probe.exe"; }
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Wine's load order for the probe alone: while this lives, Wine refuses to load
+// any library named nvapi64.dll into it, wherever the library lies.
+class DriverDisabledForProbe {
+public:
+    DriverDisabledForProbe() {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr) != 0) return;
+        RegSetValueExW(key_, L"nvapi64", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
+    }
+    ~DriverDisabledForProbe() {
+        if (key_) RegCloseKey(key_);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kParent);
+    }
+
+private:
+    static constexpr const wchar_t* kKey = L"Software\\Wine\\AppDefaults\\gpuaccess_driver_probe.exe\\DllOverrides";
+    static constexpr const wchar_t* kParent = L"Software\\Wine\\AppDefaults\\gpuaccess_driver_probe.exe";
+    HKEY key_ = nullptr;
+};
+
+int CallsFrom(SimDriver& sim, DWORD pid) {
+    int n = 0;
+    for (const auto& c : sim.allCalls()) n += c.pid == pid ? 1 : 0;
+    return n;
+}
+
+TEST(DriverLoading, TheCopyBesideTheProgramIsNeverTheOneLoaded) {
+    // The probe sits in the build's program folder, beside a copy of the driver.
+    ASSERT_TRUE(FileExists(testsupport::ProgramFolder() + L"nvapi64.dll"));
+    SimDriver sim;
+    sim.configure("card\ncard kind=tcc");
+    testsupport::ChildProcess probe;
+    ASSERT_TRUE(probe.start(ProbePath(), L""));
+    DWORD code = probe.wait(60000);
+    ASSERT_NE(code, STILL_ACTIVE);
+    EXPECT_EQ(code & kCardsMask, 2u);
+    EXPECT_EQ(code & (kLoaded | kFromSystemFolder | kReadingFailed), kLoaded | kFromSystemFolder);
+}
+
+TEST(DriverLoading, NoDriverGivesNoCardsAndNoCall) {
+    SimDriver sim;
+    sim.configure("card");
+    sim.clearLog();
+    DriverDisabledForProbe noDriver;
+    testsupport::ChildProcess probe;
+    ASSERT_TRUE(probe.start(ProbePath(), L""));
+    DWORD code = probe.wait(60000);
+    ASSERT_NE(code, STILL_ACTIVE);
+    EXPECT_EQ(code, kReadingFailed);
+    EXPECT_EQ(CallsFrom(sim, probe.id()), 0);
+}
+
+// The driver's settings outlive the program that wrote them.
+TEST(DriverLoading, FrameRateLimitWrittenInOneRunIsReadInTheNext) {
+    SimDriver sim;
+    sim.configure("card");
+    testsupport::ChildProcess writer;
+    ASSERT_TRUE(writer.start(ProbePath(), L"/frl 75"));
+    EXPECT_EQ(writer.wait(60000), 75u);
+    testsupport::ChildProcess reader;
+    ASSERT_TRUE(reader.start(ProbePath(), L"/frl"));
+    EXPECT_EQ(reader.wait(60000), 75u);
+    auto machine = sim.snapshot();
+    EXPECT_EQ(machine->driverSettings.saves, 1u);
+    EXPECT_EQ(machine->driverSettings.openContexts, 0u);
+}
+
+}  // namespace
