@@ -15,7 +15,9 @@
 #include "gpuaccess/SettingsStore.h"
 #include "gpuaccess/SystemUtils.h"
 #include "progwide/ProgramValues.h"
+#include "skin/SkinDialogs.h"
 #include "skin/SkinImages.h"
+#include "skin/WaitBoxDlg.h"
 
 int StartedAtLogon = 0;
 int RestartRequested = 0;
@@ -77,11 +79,16 @@ void CKsApp::RunMainWindow() {
     BuildProgramPaths();
     CKsDlg* mainWindow = new CKsDlg(nullptr);
     MainWindowSkinPlacement skin = ReadMainWindowSkinPlacement();
+    // Made before the main window is the application's: it has no owner.
+    WaitBoxDlg* waitBox = new WaitBoxDlg(nullptr);
+    waitBox->Create(IDD_WAIT_BOX);
+    mainWindow->SetWaitBoxWindow(waitBox->m_hWnd);
     mainWindow->SetupSkin(ProductTitle, skin.backgroundImage.c_str(), SkinSetupRect{0, 0, 1920, 1080}, skin.margin,
                           skin.shrink, skin.fontOffset, 0, 0);
     m_pMainWnd = mainWindow;
     mainWindow->DoModal();
     m_pMainWnd = nullptr;
+    delete waitBox;
     delete mainWindow;
 }
 

@@ -20,6 +20,7 @@
 #include "gpuaccess/NvApiFrame.h"
 #include "gpuaccess/SettingsStore.h"
 #include "gpuaccess/SystemUtils.h"
+#include "skin/SkinDialogs.h"
 #include "progwide/ProgramValues.h"
 #include "skin/CCButton.h"
 #include "skin/SkinFiles.h"
@@ -134,6 +135,16 @@ struct PageSpec {
 const PageSpec kPages[kPageCount] = {
     {L"Setting", L"SETTING"},     {L"OverClock", L"OVER CLOCKER"}, {L"FanControl", L"FAN CONTROL"},
     {L"LedControl", L"RGB CONTROL"}, {L"Status", L"STATUS"},       {L"Information", L"INFORMATION"},
+};
+
+// The tiles' first quantities and the values they show until the first poll.
+struct TileSpec {
+    int quantity;
+    int placeholder;
+};
+const TileSpec kTiles[kGadgetTileCount] = {
+    {GpuClk, 1177}, {GpuTemperature, 26}, {CoreVoltage, 1212}, {PowerUsage, 115},
+    {MemoryClk, 3505}, {FanDuty, 104}, {GpuUsage, 130}, {MemUsage, 27},
 };
 
 std::wstring ButtonTip(const ButtonSpec& b) {
@@ -264,7 +275,12 @@ void CKsDlg::CreateButtons() {
 }
 
 void CKsDlg::CreateTiles() {
-    // The tiles come with the monitoring-tile control; then the photo.
+    for (int i = 0; i < kGadgetTileCount; ++i) {
+        wchar_t key[16];
+        swprintf(key, 16, L"Gadget%d", i + 1);
+        m_tiles[i].CreateFromSkin(this, kGadgetFirstControlId + i, SkinFilePath, L"Gadget", key, UiFolder, UiScale,
+                                  FontOffset, kTiles[i].quantity, kTiles[i].placeholder);
+    }
     m_photo.CreateFromSkin(L"TEST PHOTO", this, kPhotoId, SkinFilePath, L"Photo", L"Photo", UiFolder, UiScale, 1, 0,
                            1);
 }
@@ -297,6 +313,8 @@ void CKsDlg::CreatePages() {
     const SkinSetupRect at{m_pageOffsetX, m_pageOffsetY, 0, 0};
     for (int i = 0; i < kPageCount; ++i) {
         CCDlg* page = Page(i);
+        // The warning box, a plain dialog, comes between the status and the information page.
+        if (i == 5) m_warningBox.Create(IDD_WARNING_BOX);
         page->SetupSkin(m_pageTitles[i], m_pageBackground, at, Margin, Shrink, FontOffset, 0, 1);
         page->Create(page->m_nIDHelp);
     }
@@ -365,6 +383,12 @@ void CKsDlg::ApplyTooltipSettings() {
         m_toolTips.AddTool(&m_photo,
                            ReadSkinText(L"Button", L"TestphotoTip", L"Double click to change picture", TextFilePath)
                                .c_str());
+        for (int i = 0; i < kGadgetTileCount; ++i) {
+            wchar_t key[16];
+            swprintf(key, 16, L"Gadget%02dTip", i + 1);
+            m_toolTips.AddTool(&m_tiles[i],
+                               ReadSkinText(L"Button", key, L"Double click to change gadget", TextFilePath).c_str());
+        }
         if (GpuCount > 1) {
             m_toolTips.AddTool(&TextGPUName, ReadSkinText(L"Button", L"GPUSelectTip",
                                                           L"Double click to select video card", TextFilePath)
@@ -434,10 +458,18 @@ void CKsDlg::ShowGpuMenu(CWnd* owner, POINT at) {
 // ---- Periodic work ----------------------------------------------------------
 
 void CKsDlg::PollMonitor() {
+    // Without a card the tiles keep their placeholders, whoever asks.
+    if (GpuCount <= 0) return;
     wchar_t name[260] = L"";
     if (GetFullNameNvAPI(SelectedGpu, name)) TextGPUName.SetWindowText(name);
     ReadMonitorValues(SelectedGpu, m_readings);
     if (m_frameView) TakeFrameViewReadings(FrameViewMetrics, SelectedGpu, m_readings);
+    int frameRateItems = m_frameView && SelectedGpu == 0 ? 1 : 0;
+    for (CGadget& tile : m_tiles) {
+        tile.SetFrameRateItems(frameRateItems);
+        int quantity = tile.GetQuantity();
+        if (IsGadgetQuantity(quantity)) tile.SetValue(m_readings[quantity]);
+    }
 }
 
 DWORD WINAPI CKsDlg::FrameViewReaderThread(void* connectionAddress) {
@@ -483,11 +515,46 @@ void CKsDlg::CheckTemperatureWarnings() {
 // Profiles and ticks. Until their parts land, the start-up and card-change
 // calls above run these as they stand: the tiles and the photo show the
 // defaults, no profile is written to the card.
-void CKsDlg::ApplyActiveProfiles(int) { LoadProfilePhoto(ActiveProfile); }
+void CKsDlg::ApplyActiveProfiles(int allCards) {
+    for (int gpu = 0; gpu < GpuCount; ++gpu) {
+        if (!allCards && gpu != SelectedGpu) continue;
+        wchar_t text[32] = L"";
+        DWORD size = 63;
+        long n = 0;
+        if (ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", reinterpret_cast<BYTE*>(text),
+                            &size) == 0) {
+            n = wcstol(text, nullptr, 10);
+        }
+        if (n == 0) n = 1;
+        ApplyProfile(gpu, static_cast<int>(n));
+        if (gpu != SelectedGpu) continue;
+        ActiveProfile = static_cast<int>(n);
+        LoadProfileGadgets(ActiveProfile);
+        LoadProfilePhoto(ActiveProfile);
+        if (n >= 1 && n <= 6) MarkProfileButton(12329 + static_cast<int>(n));
+    }
+}
 
+// Writing a stored profile to the card comes with the profiles' own part.
 void CKsDlg::ApplyProfile(int, int) {}
 
-void CKsDlg::LoadProfileGadgets(int) {}
+void CKsDlg::LoadProfileGadgets(int profile) {
+    for (int i = 0; i < kGadgetTileCount; ++i) {
+        wchar_t name[40], gadget[16], text[32] = L"";
+        swprintf(name, 40, L"UserMode%dGadget%d", profile, i + 1);
+        swprintf(gadget, 16, L"Gadget%d", i + 1);
+        DWORD size = 63;
+        int quantity = kTiles[i].quantity;
+        if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) ==
+            0) {
+            quantity = static_cast<int>(wcstol(text, nullptr, 10));
+            WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, gadget, text);
+        } else {
+            WriteGpuRegInt(SelectedGpu, MakerKeyName, ProductKeyName, gadget, quantity);
+        }
+        m_tiles[i].SetQuantity(quantity);
+    }
+}
 
 void CKsDlg::LoadProfilePhoto(int profile) {
     wchar_t name[64];
@@ -880,6 +947,12 @@ void CKsDlg::RestoreDefaults(int quitting) {
     m_ocPage.ResetOverclock();
     m_ocPage.ApplyOverclock();
     if (quitting) return;
+    for (int i = 0; i < kGadgetTileCount; ++i) {
+        wchar_t gadget[16];
+        swprintf(gadget, 16, L"Gadget%d", i + 1);
+        WriteGpuRegInt(SelectedGpu, MakerKeyName, ProductKeyName, gadget, kTiles[i].quantity);
+        m_tiles[i].SetQuantity(kTiles[i].quantity);
+    }
     std::wstring photo0 = ReadSkinValue(L"Photo", L"Photo0", SkinFilePath);
     wchar_t path[kPathLength];
     if (!photo0.empty() && JoinUiPath(path, photo0.c_str())) {

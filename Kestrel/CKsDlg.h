@@ -23,7 +23,9 @@
 #include "skin/CButtonCtrl.h"
 #include "skin/CCDlg.h"
 #include "skin/CControlStatic.h"
+#include "skin/CGadget.h"
 #include "skin/CTransparentStatic2.h"
+#include "skin/WarningMsgDlg.h"
 
 // Program-wide values of the main window.
 extern int GpuCount;
@@ -122,6 +124,7 @@ private:
     NOTIFYICONDATAW m_trayIcon{};
     std::unique_ptr<CButtonCtrl> m_buttons[kMainButtonCount];
     CControlStatic m_photo;
+    CGadget m_tiles[kGadgetTileCount];
     CFont m_labelFont;
     CTransparentStatic2 TextGPUName;
     CTransparentStatic2 TextProfileLabel;
@@ -130,6 +133,7 @@ private:
     FanDlg m_fanPage;
     LedDlg m_ledPage;
     StatusDlg m_statusPage;
+    WarningMsgDlg m_warningBox;
     InfoDlg m_infoPage;
     CToolTipCtrl m_toolTips;
     int m_tooltipPause = 0;

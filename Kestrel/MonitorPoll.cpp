@@ -2,6 +2,7 @@
 
 #include "gpuaccess/CardFacts.h"
 #include "gpuaccess/Clocks.h"
+#include "gpuaccess/VfCurve.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ void ReadMonitorValues(int gpu, int* r) {
     r[GpuBoostClk] = GetAllClockFrequenciesNvAPI(gpu, kGraphics, kBoost);
     r[MemoryBaseClk] = GetAllClockFrequenciesNvAPI(gpu, kMemory, kBase);
     r[MemoryBoostClk] = GetAllClockFrequenciesNvAPI(gpu, kMemory, kBoost);
-    // VF offsets of the last curve point: wired with the curve readers.
+    // The offset of each domain's last curve point.
+    r[kGraphicsVfOffset] = clientClkControl(gpu, clientClkInfo(gpu, kGraphics, 0, kVfLastPoint));
+    r[kMemoryVfOffset] = clientClkControl(gpu, clientClkInfo(gpu, kMemory, 0, kVfLastPoint));
     r[GpuBaseClk] += r[kGraphicsVfOffset];
     r[GpuBoostClk] += r[kGraphicsVfOffset];
     r[MemoryBaseClk] += r[kMemoryVfOffset];
@@ -37,5 +40,7 @@ void ReadMonitorValues(int gpu, int* r) {
     r[MemoryClk] = CurrentClock(gpu, kMemory);
     r[GpuUsage] = static_cast<int>(GetUtilizationNvAPI(gpu, kGraphics));
     r[MemUsage] = static_cast<int>(GetUtilizationNvAPI(gpu, kMemory));
-    r[CoreVoltage] = GetPstatesVoltageNvAPI(gpu, GetCurrentPstateNvAPI(gpu), 0);
+    r[CoreVoltage] = getVoltages2(gpu);
+    if (r[CoreVoltage] < 0) r[CoreVoltage] = GetVoltageDomainsStatusNvAPI(gpu);
+    if (r[CoreVoltage] < 0) r[CoreVoltage] = GetPstatesVoltageNvAPI(gpu, GetCurrentPstateNvAPI(gpu), 0);
 }

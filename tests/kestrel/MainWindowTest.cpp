@@ -128,7 +128,9 @@ protected:
 
 TEST_F(MainWindowTest, TwoCardsGiveTheSkinnedWindowItsPagesAndLiveName) {
     testsupport::SimDriver sim;
-    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\"\ncard name=\"NVIDIA GeForce RTX 4060\"");
+    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" clock_current[0]=2463000 clock_current[4]=9001000 "
+                  "usage_percent[0]=64 usage_percent[1]=48 rail_uv=1012500\n"
+                  "card name=\"NVIDIA GeForce RTX 4060\" clock_current[0]=1650000");
     Start();
     // Borderless, sized to the 1920 x 1080 background at 1280 / 1920, centred.
     RECT r = WindowRect(main);
@@ -149,12 +151,22 @@ TEST_F(MainWindowTest, TwoCardsGiveTheSkinnedWindowItsPagesAndLiveName) {
     // One tool per button with a tip, the photo, and the card name with two cards.
     HWND tips = OwnedWindow(main, nullptr, TOOLTIPS_CLASSW);
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 24);
-    // The card name: a placeholder until the first poll, then the selected card's.
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 32);
+    // Placeholders until the first poll, then the selected card's readings.
+    const wchar_t* const before[8] = {L"q=0 v=1177", L"q=6 v=26", L"q=7 v=1212", L"q=8 v=115",
+                                      L"q=3 v=3505", L"q=11 v=104", L"q=9 v=130", L"q=10 v=27"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Text(GetDlgItem(main, 12337 + i)), before[i]) << i;
     HWND name = GetDlgItem(main, 12345);
     EXPECT_EQ(Text(name), L"GeForce RTX\u2122");
     SendMessageW(main, WM_TIMER, 12303, 0);
     EXPECT_EQ(Text(name), L"NVIDIA GeForce RTX 4070 Ti");
+    struct TileCase {
+        int tile;
+        const wchar_t* text;
+    };
+    const TileCase after[] = {{0, L"q=0 v=2463"}, {2, L"q=7 v=1012"}, {4, L"q=3 v=9001"}, {6, L"q=9 v=64"},
+                              {7, L"q=10 v=48"}};
+    for (const TileCase& t : after) EXPECT_EQ(Text(GetDlgItem(main, 12337 + t.tile)), t.text) << t.tile;
     testsupport::WindowCapture::Of(main).savePng(L"kestrel_main_1280.png");
 }
 
@@ -165,10 +177,11 @@ TEST_F(MainWindowTest, WithoutACardNothingPeriodicRuns) {
     for (int i = 0; i < 6; ++i) EXPECT_NE(Page(i), nullptr) << i;
     HWND tips = OwnedWindow(main, nullptr, TOOLTIPS_CLASSW);
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 23);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 31);
     sim.clearLog();
     SendMessageW(main, WM_TIMER, 12303, 0);  // even a poll asked for reads no card
     EXPECT_EQ(Text(GetDlgItem(main, 12345)), L"GeForce RTX\u2122");
+    EXPECT_EQ(Text(GetDlgItem(main, 12337)), L"q=0 v=1177");
     for (const auto& call : sim.allCalls()) EXPECT_LT(call.card, 0) << std::hex << call.id;
 }
 
