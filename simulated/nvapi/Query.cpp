@@ -19,6 +19,7 @@ EntryList (*const kAreas[])() = {
     ClockEntries,
     VfCurveEntries,
     DriverSettingsEntries,
+    LightingEntries,
 };
 
 void* Lookup(uint32_t id) {
@@ -65,6 +66,7 @@ __declspec(dllexport) void __cdecl NvSim_ClearLog() {
     m.logCount = 0;
     memset(m.log, 0, sizeof m.log);
     memset(m.records, 0, sizeof m.records);
+    memset(&m.i2cLog, 0, sizeof m.i2cLog);
     nvsim::UnlockMachine();
 }
 

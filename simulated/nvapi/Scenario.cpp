@@ -17,14 +17,9 @@
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
 #include "simulated/nvapi/SimVfCurve.h"
+#include "simulated/nvapi/SimLightingScenario.h"
 
 namespace nvsim {
-namespace {
-
-struct KeyValue {
-    std::string key;
-    std::string value;
-};
 
 bool ParseNumber(const std::string& text, int64_t& out) {
     if (text.empty()) return false;
@@ -37,6 +32,8 @@ bool ParseNumber(const std::string& text, int64_t& out) {
     out = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
     return true;
 }
+
+namespace {
 
 // Splits `word key=value key="quoted value"`; false on a malformed token.
 bool Tokenize(const std::string& line, std::string& word, std::vector<KeyValue>& pairs) {
@@ -222,6 +219,7 @@ bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<Ke
     if (word == "card") return ApplyCard(m, pairs);
     if (word == "fault") return ApplyFault(m, pairs);
     if (word == "versions") return ApplyVersions(m, pairs);
+    if (IsLightingStatement(word)) return ApplyLightingStatement(m, word, pairs);
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
             if (!SetMachineField(m, kv)) return false;

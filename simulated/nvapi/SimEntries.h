@@ -11,5 +11,6 @@ EntryList CardFactsEntries();
 EntryList ClockEntries();
 EntryList VfCurveEntries();
 EntryList DriverSettingsEntries();
+EntryList LightingEntries();
 
 }  // namespace nvsim

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "simulated/nvapi/SimCore.h"
+#include "simulated/nvapi/SimLightingScenario.h"
 
 namespace nvsim {
 namespace {
@@ -268,6 +269,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
     FillDefaultVfCurve(c.vf);
+    FillDefaultLighting(c);
     (void)index;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace nvsim {
 
@@ -23,6 +24,14 @@ struct FieldList {
     const Field* fields;
     size_t count;
 };
+
+// One "key=value" of a scenario statement.
+struct KeyValue {
+    std::string key;
+    std::string value;
+};
+// A decimal or 0x number, possibly negative; false for anything else.
+bool ParseNumber(const std::string& text, int64_t& out);
 
 FieldList MachineFields();
 FieldList CardFields();

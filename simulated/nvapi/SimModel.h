@@ -8,6 +8,7 @@
 
 #include "simulated/nvapi/SimDriverSettings.h"
 #include "simulated/nvapi/SimVfCurve.h"
+#include "simulated/nvapi/SimLighting.h"
 
 namespace nvsim {
 
@@ -171,6 +172,7 @@ struct SimCard {
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
     SimVfCurveModel vf;
+    SimLighting lighting;
 };
 
 // What the driver says a count is.
@@ -243,6 +245,7 @@ struct SimMachine {
 
     SimRecordCopy records[kRecordSlots];
     SimDriverSettings driverSettings;
+    SimI2cLog i2cLog;
 };
 
 }  // namespace nvsim

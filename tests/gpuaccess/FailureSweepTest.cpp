@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 #include "SimDriver.h"
 #include "gpuaccess/NvApiFrame.h"
@@ -28,6 +29,8 @@ struct Case {
     const sweep::Row* row;
     int status;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.row->label << " with status " << c.status; }
 
 std::vector<Case> AllCases() {
     std::vector<Case> cases;

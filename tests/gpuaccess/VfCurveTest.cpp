@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimCardState.h"
@@ -198,6 +199,30 @@ TEST_F(VfCurveTest, ConversionEdgesStillWrite) {
     EXPECT_EQ(gputest::SimCardState(0).vf.points[3].offsetKHz, 2147483000);
     EXPECT_EQ(clientClkVfPointOffset(0, 3, -2147483), 0);
     EXPECT_EQ(gputest::SimCardState(0).vf.points[3].offsetKHz, -2147483000);
+}
+
+// Two offset workers at once, one per clock domain, as the overclocking page
+// runs them: each walks its run from the last point down to the first.
+TEST_F(VfCurveTest, TwoDomainWorkersAtOnceWriteEveryPointOfTheirRun) {
+    start("card");
+    auto worker = [](int domain, int offsetMhz, int* failures) {
+        int first = clientClkInfo(0, domain, 0, kVfFirstPoint);
+        for (int p = clientClkInfo(0, domain, 0, kVfLastPoint); p >= first; --p) {
+            if (clientClkControl(0, p) != offsetMhz && clientClkVfPointOffset(0, p, offsetMhz) != 0) ++*failures;
+        }
+    };
+    int graphicsFailures = 0, memoryFailures = 0;
+    std::thread graphics(worker, 0, -120, &graphicsFailures);
+    std::thread memory(worker, 4, 800, &memoryFailures);
+    graphics.join();
+    memory.join();
+    EXPECT_EQ(graphicsFailures, 0);
+    EXPECT_EQ(memoryFailures, 0);
+    nvsim::SimCard card = gputest::SimCardState(0);
+    for (int p = 0; p < nvsim::kVfPoints; ++p) {
+        int32_t expected = p < 80 ? -120000 : p < 100 ? 800000 : 0;
+        ASSERT_EQ(card.vf.points[p].offsetKHz, expected) << "point " << p;
+    }
 }
 
 int g_boxes = 0;
