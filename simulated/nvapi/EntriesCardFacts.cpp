@@ -3,6 +3,7 @@
 
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimEntries.h"
+#include "simulated/nvapi/SimLive.h"
 
 namespace nvsim {
 namespace {
@@ -113,7 +114,7 @@ int32_t __cdecl GetUsage(void* gpu, void* record) {
     for (int u = 0; u < kUsageDomains; ++u) {
         uint32_t off = 8 + 8 * static_cast<uint32_t>(u);
         r.put32(off, c.usage[u].present ? 1u : 0u);
-        r.put32(off + 4, c.usage[u].percent);
+        r.put32(off + 4, LiveUsagePercent(call.machine(), call.cardIndex(), u));
     }
     return kOk;
 }

@@ -3,6 +3,7 @@
 
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimEntries.h"
+#include "simulated/nvapi/SimLive.h"
 
 namespace nvsim {
 namespace {
@@ -22,7 +23,7 @@ int32_t __cdecl GetAllClockFrequencies(void* gpu, void* record) {
         const SimClockDomain& k = call.card().clocks[d];
         uint32_t off = 8 + 8 * static_cast<uint32_t>(d);
         r.put32(off, k.present ? 1u : 0u);
-        r.put32(off + 4, !k.present ? 0 : type == 0 ? k.currentKHz : type == 1 ? k.baseKHz : k.boostKHz);
+        r.put32(off + 4, !k.present ? 0 : type == 0 ? LiveClockKHz(call.machine(), call.cardIndex(), d) : type == 1 ? k.baseKHz : k.boostKHz);
     }
     return kOk;
 }

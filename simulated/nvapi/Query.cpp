@@ -17,6 +17,8 @@ EntryList (*const kAreas[])() = {
     FrameEntries,
     CardFactsEntries,
     ClockEntries,
+    PowerEntries,
+    FanEntries,
     VfCurveEntries,
     DriverSettingsEntries,
     LightingEntries,

@@ -127,6 +127,7 @@ bool SetCardField(SimCard& c, const KeyValue& kv) {
     const FieldList lists[] = {
         CardFields(),
         VfCurveFields(),
+        PowerFanFields(),
     };
     for (const FieldList& list : lists) {
         if (SetField(list, &c, kv)) return true;
@@ -145,6 +146,7 @@ bool ApplyCard(SimMachine& m, const std::vector<KeyValue>& pairs) {
             else return false;
             continue;
         }
+        if (ApplyCoolerPreset(c, kv.key.c_str(), kv.value.c_str())) continue;
         if (!SetCardField(c, kv)) return false;
     }
     ++m.cardCount;

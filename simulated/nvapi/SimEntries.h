@@ -9,6 +9,8 @@ namespace nvsim {
 EntryList FrameEntries();
 EntryList CardFactsEntries();
 EntryList ClockEntries();
+EntryList PowerEntries();
+EntryList FanEntries();
 EntryList VfCurveEntries();
 EntryList DriverSettingsEntries();
 EntryList LightingEntries();

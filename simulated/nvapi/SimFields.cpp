@@ -23,6 +23,8 @@ const Field* MachineTable(size_t& n) {
         MachineNumber("tcc_count", offsetof(SimMachine, computeCountOverride), 4),
         MachineNumber("driver_version", offsetof(SimMachine, driverVersion), 4),
         Field{"driver_branch", FieldType::Text, offsetof(SimMachine, driverBranch), 64, 1, 0},
+        MachineNumber("drift", offsetof(SimMachine, live.drift), 4),
+        MachineNumber("drift_time", offsetof(SimMachine, live.clockMs), 4),
     };
     n = std::size(fields);
     return fields;
@@ -268,6 +270,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultFacts(c);
     FillDefaultLegacyTable(c);
     FillDefaultPstates(c);
+    FillDefaultPowerFans(c);
     FillDefaultVfCurve(c.vf);
     FillDefaultLighting(c);
     (void)index;
@@ -275,6 +278,7 @@ void FillDefaultCard(SimCard& c, int index) {
 
 void FillDefaultMachine(SimMachine& m) {
     ParseScenario("", m);
+    m.live.drift = DefaultDrift();
 }
 
 }  // namespace nvsim

@@ -7,6 +7,8 @@
 
 namespace nvsim {
 
+struct SimCard;
+
 enum class FieldType { Number, Text };
 
 struct Field {
@@ -35,5 +37,13 @@ bool ParseNumber(const std::string& text, int64_t& out);
 
 FieldList MachineFields();
 FieldList CardFields();
+
+// Power, thermal and cooler fields of a card, its resting defaults, and the
+// cooler presets ("coolers=two", "one" or "legacy"); false for another key.
+FieldList PowerFanFields();
+void FillDefaultPowerFans(SimCard& c);
+bool ApplyCoolerPreset(SimCard& c, const char* key, const char* value);
+// The drift of the built-in default machine: NVSIM_DRIFT when set, else gentle.
+uint32_t DefaultDrift();
 
 }  // namespace nvsim

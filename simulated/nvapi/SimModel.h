@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimDrift.h"
 #include "simulated/nvapi/SimDriverSettings.h"
+#include "simulated/nvapi/SimFans.h"
+#include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
 
@@ -171,6 +174,8 @@ struct SimCard {
     uint32_t infoStatesReported;
     uint32_t infoClocksReported;
     uint32_t voltageStepsReported;
+    SimPowerModel power;
+    SimFanModel fans;
     SimVfCurveModel vf;
     SimLighting lighting;
 };
@@ -244,6 +249,7 @@ struct SimMachine {
     SimLogEntry log[kLogCapacity];
 
     SimRecordCopy records[kRecordSlots];
+    SimLiveSettings live;
     SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
 };

@@ -390,6 +390,14 @@ TEST_F(LightingTest, StaticColourStopsWhenTheEffectByteFails) {
     EXPECT_EQ(sim.calls(0x283AC65A).size(), 1u) << "the colour write is skipped";
 }
 
+TEST_F(LightingTest, StaticColourOnArgbGoesOnWhenTheStopFails) {
+    start(std::string(ScenarioOf(Kind::Argb2402)) + "\nfault id=0x283AC65A status=-1 call=1 times=1");
+    LedControllerTable page;
+    page.cards[0] = LedControllerInfo{2402, 0, 0};
+    LedSetStaticColor(page, 0, 0x00030201, 0, 100, 0);
+    EXPECT_EQ(transfers(), (std::vector<std::string>{"W 92 60 = 01", "W 92 6C = 01 02 03 64"}));
+}
+
 TEST_F(LightingTest, StopEffectFailsWhenItsSecondWriteFails) {
     start(std::string(ScenarioOf(Kind::Argb2402)) + "\nfault id=0x283AC65A status=-1 call=2 times=1");
     LedControllerTable page;

@@ -168,6 +168,23 @@ TEST_F(LedSaveTest, WorkerWithoutAMainWindowStillSaves) {
     EXPECT_EQ(WaitLedSaveWorker(0), 1) << "nothing left to wait for";
 }
 
+TEST_F(LedSaveTest, SecondSaveWaitsForTheFirst) {
+    start("card\nmcu variant=2 version=\"240\"");
+    MessageCounter main;
+    ASSERT_EQ(StartLedSaveWorker(main.window(), 0, 0, 0), 0);
+    ASSERT_EQ(StartLedSaveWorker(main.window(), 0, 0x51, 0x62), 0);
+    EXPECT_EQ(LedSaveJobParams.mainWindow, main.window());
+    EXPECT_EQ(LedSaveJobParams.word1, 0x51);
+    EXPECT_EQ(LedSaveJobParams.word2, 0x62);
+    ASSERT_EQ(WaitLedSaveWorker(5000), 1);
+    main.pumpPending();
+    EXPECT_EQ(main.done, 2);
+    std::vector<nvsim::SimI2cTransferLog> writes = saveWrites();
+    ASSERT_EQ(writes.size(), 16u);
+    for (size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].bytes[0], LedSaveSequence[i % 8]) << i;
+    EXPECT_EQ(lighting().mcu.saveCount, 2u);
+}
+
 TEST_F(LedSaveTest, ThreadEntryTakesTheJobAsGiven) {
     start("card\nmcu present=0");
     LedSaveJob job{nullptr, 0, 0, 0};

@@ -1,0 +1,195 @@
+#include "simulated/nvapi/SimLive.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+namespace nvsim {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Gentle amplitudes at drift 1.
+constexpr double kDrawWaveMilli = 6000;
+constexpr double kUsageWave = 10;
+constexpr double kTemperatureWave = 2;
+constexpr double kClockWaveKHz = 15000;
+constexpr double kFanWave = 3;
+// The card's thermal behaviour: degC per milli-percent of draw above or below
+// its resting draw, and per percent of fan level above or below the driver's.
+constexpr double kHeatPerMilli = 1.0 / 4000;
+constexpr double kCoolingPerLevel = 1.0 / 6;
+
+double Seconds(const SimMachine& m) {
+    uint64_t ms = m.live.clockMs != 0 ? m.live.clockMs : GetTickCount64();
+    return static_cast<double>(ms) / 1000.0;
+}
+
+// A slow wave in -1..1, different per card and per quantity.
+double Wave(const SimMachine& m, int card, double periodSeconds, double phase) {
+    if (m.live.drift == 0) return 0;
+    double t = Seconds(m);
+    double v = 0.7 * std::sin(2 * kPi * t / periodSeconds + phase + card * 1.7) +
+               0.3 * std::sin(2 * kPi * t / (periodSeconds * 0.37) + phase * 2.3 + card);
+    return v * m.live.drift;
+}
+
+double UsageWave(const SimMachine& m, int card) { return Wave(m, card, 23, 0.0); }
+double TemperatureWave(const SimMachine& m, int card) { return Wave(m, card, 61, 1.1); }
+
+uint32_t Clamp(double v, double lo, double hi) {
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+    return static_cast<uint32_t>(std::lround(v));
+}
+
+const SimCard& Card(const SimMachine& m, int card) { return m.cards[card]; }
+
+// What channel `channelIndex` would draw without a limit, at this moment.
+double DemandMilli(const SimMachine& m, int card, uint32_t channelIndex) {
+    const SimPowerModel& p = Card(m, card).power;
+    if (channelIndex >= static_cast<uint32_t>(kPowerChannels)) return 0;
+    double base = p.channels[channelIndex].drawMilli;
+    if (base == 0) return 0;
+    return base + kDrawWaveMilli * UsageWave(m, card);
+}
+
+// The first policy's limit caps every channel: the card's whole power.
+double CappedMilli(const SimMachine& m, int card, double demand) {
+    const SimPowerModel& p = Card(m, card).power;
+    if (p.policyCount == 0) return demand;
+    double limit = p.policies[0].limitMilli;
+    return demand > limit ? limit : demand;
+}
+
+// How far the card is held below what it asks for (1 when it is not).
+double PowerThrottle(const SimMachine& m, int card) {
+    double demand = DemandMilli(m, card, 0);
+    if (demand <= 0) return 1;
+    return CappedMilli(m, card, demand) / demand;
+}
+
+// The temperature drop that fans under manual control give against the level
+// the driver would keep.
+double ManualCooling(const SimCard& c) {
+    const SimFanModel& f = c.fans;
+    if (f.legacy) {
+        if (f.legacyPolicy == f.legacyDefaultPolicy) return 0;
+        return (static_cast<double>(f.legacyLevel) - f.legacyAutoLevel) * kCoolingPerLevel;
+    }
+    uint32_t n = f.coolerCount < static_cast<uint32_t>(kSimCoolers) ? f.coolerCount : kSimCoolers;
+    double sum = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const SimCooler& k = f.coolers[i];
+        if (k.manual) sum += (static_cast<double>(k.setLevel) - k.autoLevel) * kCoolingPerLevel;
+    }
+    return n == 0 ? 0 : sum / n;
+}
+
+// The driver's fan curve at `celsius`, in percent.
+double CurveLevel(const SimFanPolicy& p, double celsius) {
+    const SimFanPoint* pt = p.points;
+    auto duty = [](const SimFanPoint& q) { return q.duty * 100.0 / 65536.0; };
+    auto temp = [](const SimFanPoint& q) { return q.temperature / 256.0; };
+    if (celsius <= temp(pt[0])) return duty(pt[0]);
+    for (int k = 1; k < kFanCurvePoints; ++k) {
+        if (celsius <= temp(pt[k])) {
+            double span = temp(pt[k]) - temp(pt[k - 1]);
+            double f = span <= 0 ? 1 : (celsius - temp(pt[k - 1])) / span;
+            return duty(pt[k - 1]) + f * (duty(pt[k]) - duty(pt[k - 1]));
+        }
+    }
+    return duty(pt[kFanCurvePoints - 1]);
+}
+
+// The policy index that drives cooler `coolerIndex`: the first fan's policy
+// 0, the second's 1, as the fan functions map them.
+const SimFanPolicy* PolicyOfCooler(const SimFanModel& f, uint32_t coolerIndex) {
+    uint32_t n = f.policyCount < static_cast<uint32_t>(kFanPolicies) ? f.policyCount : kFanPolicies;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (f.policies[i].index == coolerIndex) return &f.policies[i];
+    }
+    return nullptr;
+}
+
+bool FanStopped(const SimFanModel& f, uint32_t coolerIndex, int32_t celsius) {
+    uint32_t n = f.arbiterCount < static_cast<uint32_t>(kFanArbiters) ? f.arbiterCount : kFanArbiters;
+    for (uint32_t i = 0; i < n; ++i) {
+        const SimFanArbiter& a = f.arbiters[i];
+        if (a.index == coolerIndex && a.present) return a.fanStop && celsius < f.fanStopBelowC;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint32_t LiveDrawMilli(const SimMachine& m, int card, uint32_t channelIndex) {
+    double demand = DemandMilli(m, card, channelIndex);
+    if (demand <= 0) return 0;
+    return Clamp(CappedMilli(m, card, demand), 0, 4e9);
+}
+
+int32_t LiveSensorC(const SimMachine& m, int card, uint32_t sensor) {
+    const SimCard& c = Card(m, card);
+    if (sensor >= static_cast<uint32_t>(kThermalSensors)) return 0;
+    double t = c.power.sensors[sensor].currentC + kTemperatureWave * TemperatureWave(m, card);
+    if (sensor == 0) {
+        double rest = c.power.channels[0].drawMilli;
+        if (rest > 0) t += (LiveDrawMilli(m, card, 0) - rest) * kHeatPerMilli;
+        t -= ManualCooling(c);
+        // The driver holds the GPU at its temperature target.
+        if (c.power.thermalCount > 0) {
+            double target = c.power.thermal[0].target / 256.0;
+            if (t > target) t = target;
+        }
+    }
+    return static_cast<int32_t>(std::lround(t));
+}
+
+uint32_t LiveCoolerLevel(const SimMachine& m, int card, uint32_t coolerIndex) {
+    const SimFanModel& f = Card(m, card).fans;
+    if (coolerIndex >= static_cast<uint32_t>(kSimCoolers)) return 0;
+    const SimCooler& k = f.coolers[coolerIndex];
+    if (k.manual) return k.setLevel;
+    int32_t celsius = LiveSensorC(m, card, 0);
+    if (FanStopped(f, coolerIndex, celsius)) return 0;
+    const SimFanPolicy* policy = PolicyOfCooler(f, coolerIndex);
+    double level = policy && policy->custom ? CurveLevel(*policy, celsius)
+                                            : k.autoLevel + kFanWave * TemperatureWave(m, card);
+    return Clamp(level, k.minLevel, k.maxLevel);
+}
+
+uint32_t LiveCoolerRpm(const SimMachine& m, int card, uint32_t coolerIndex) {
+    if (coolerIndex >= static_cast<uint32_t>(kSimCoolers)) return 0;
+    const SimCooler& k = Card(m, card).fans.coolers[coolerIndex];
+    return static_cast<uint32_t>(static_cast<uint64_t>(LiveCoolerLevel(m, card, coolerIndex)) * k.maxRpm / 100);
+}
+
+uint32_t LiveLegacyLevel(const SimMachine& m, int card) {
+    const SimFanModel& f = Card(m, card).fans;
+    if (f.legacyPolicy != f.legacyDefaultPolicy) return f.legacyLevel;
+    return Clamp(f.legacyAutoLevel + kFanWave * TemperatureWave(m, card), f.legacyMin, f.legacyMax);
+}
+
+uint32_t LiveLegacyRpm(const SimMachine& m, int card) {
+    const SimFanModel& f = Card(m, card).fans;
+    return static_cast<uint32_t>(static_cast<uint64_t>(LiveLegacyLevel(m, card)) * f.legacyMaxRpm / 100);
+}
+
+uint32_t LiveClockKHz(const SimMachine& m, int card, int domain) {
+    const SimCard& c = Card(m, card);
+    if (domain < 0 || domain >= kClockDomains) return 0;
+    double khz = c.clocks[domain].currentKHz;
+    // Graphics and processor clocks sink when the power limit holds the card.
+    if (domain == 0 || domain == 7) khz = khz * PowerThrottle(m, card) + kClockWaveKHz * UsageWave(m, card);
+    return Clamp(khz, 0, 4e9);
+}
+
+uint32_t LiveUsagePercent(const SimMachine& m, int card, int u) {
+    const SimCard& c = Card(m, card);
+    if (u < 0 || u >= kUsageDomains) return 0;
+    double scale = u == 0 ? kUsageWave : u == 1 ? kUsageWave / 2 : 0;
+    return Clamp(c.usage[u].percent + scale * UsageWave(m, card), 0, 100);
+}
+
+}  // namespace nvsim
