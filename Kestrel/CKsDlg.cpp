@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <initializer_list>
+#include <vector>
 
 #include "Kestrel/AppSettings.h"
 #include "Kestrel/BackgroundJobs.h"
@@ -13,10 +14,15 @@
 #include "Kestrel/FrameView.h"
 #include "Kestrel/KestrelMessages.h"
 #include "Kestrel/MonitorPoll.h"
+#include "Kestrel/TemperatureWarnings.h"
 #include "Kestrel/resource.h"
 #include "classlayer/CMenu.h"
 #include "classlayer/CWinApp.h"
 #include "gpuaccess/CardFacts.h"
+#include "gpuaccess/Fans.h"
+#include "gpuaccess/PowerThermal.h"
+#include "gpuaccess/LedController.h"
+#include "gpuaccess/LedSave.h"
 #include "gpuaccess/NvApiFrame.h"
 #include "gpuaccess/SettingsStore.h"
 #include "gpuaccess/SystemUtils.h"
@@ -50,6 +56,10 @@ constexpr int kBusyWaits = 64;
 constexpr DWORD kBusyWaitMs = 100;
 // The poll period in ms must fit the timer's range.
 constexpr long kLongestPollSeconds = 2147483;
+// What first-version controllers show after Windows has ended the session.
+constexpr unsigned long kSessionEndColour = 0x0000C845;
+// A lighting save writes 8 bytes 220 ms apart.
+constexpr DWORD kLedSaveWaitMs = 2500;
 
 constexpr wchar_t kProductPage[] = L"https://www.kovra.com/kestrel";
 constexpr wchar_t kMakerHomePage[] = L"https://www.kovra.com/";
@@ -509,7 +519,22 @@ void CKsDlg::StopFrameView() {
 }
 
 void CKsDlg::CheckTemperatureWarnings() {
-    // The warning box comes with the toolkit's warning dialog.
+    long warnMsg = ReadAppSettingNumber(L"WarnMsg", 0);
+    std::vector<CardHeat> cards;
+    for (int gpu = 0; gpu < GpuCount; ++gpu) {
+        unsigned long first = GetTachReadingNvAPI(gpu, 1);
+        unsigned long second = GetTachReadingNvAPI(gpu, 2);
+        cards.push_back(CardHeat{ReadTemperatureNvAPI(gpu, 0, 0), static_cast<int>(first > second ? first : second)});
+    }
+    if (!m_warningBox.m_hWnd) return;
+    if (m_warningBox.IsWindowVisible()) {
+        m_warningBox.SetActiveWindow();
+        m_warningBox.SetForegroundWindow();
+        return;
+    }
+    TemperatureWarning warning = ChooseTemperatureWarning(cards.data(), static_cast<int>(cards.size()), warnMsg);
+    ::SetDlgItemTextW(m_warningBox.m_hWnd, IDC_WARNING_TEXT, TemperatureWarningText(warning));
+    m_warningBox.ShowWindow(warning == NoTemperatureWarning ? SW_HIDE : SW_SHOW);
 }
 
 // Profiles and ticks. Until their parts land, the start-up and card-change
@@ -975,6 +1000,11 @@ void CKsDlg::OnPowerBroadcast(WPARAM event) {
 
 BOOL CKsDlg::OnQueryEndSession() {
     if (!Default()) return FALSE;
+    for (int gpu = 0; gpu < GpuCount; ++gpu) {
+        if (LedControllerHas(m_ledPage.Controllers, gpu, LedCapMcuV100)) {
+            LedSetStaticColor(m_ledPage.Controllers, gpu, kSessionEndColour, 100, 100, 0);
+        }
+    }
     return TRUE;
 }
 
@@ -1002,7 +1032,11 @@ void CKsDlg::OnDestroy() {
     CCDlg::OnDestroy();
     for (UINT id : {12302u, TIMER_POLL, TIMER_FAN, TIMER_LED, 12307u, TIMER_WARNING}) KillTimer(id);
     WaitForBackgroundJobs();
+    // Jobs that still use the driver end first: the controllers' bytes must
+    // not mix with a save, and nothing may call a driver that is gone.
     bool jobsEnded = WaitForTrackedJobs(static_cast<DWORD>(kBusyWaits) * kBusyWaitMs);
+    jobsEnded = WaitLedSaveWorker(kLedSaveWaitMs) != 0 && jobsEnded;
+    for (int gpu = 0; gpu < GpuCount; ++gpu) LedSetAutoArgb(m_ledPage.Controllers, gpu, 1);
     StopFrameView();
     // A job still running would call a driver that is gone.
     if (jobsEnded) UnloadNvAPI();

@@ -17,4 +17,8 @@ public:
     void StoreDefaultFanCurve(int fan);
     // and the chosen modes applied to the selected card.
     void ApplyFanSettings();
+
+private:
+    bool m_autoPending[2] = {false, false};
+    bool m_defaultCurvePending = false;
 };

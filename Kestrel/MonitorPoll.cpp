@@ -2,6 +2,8 @@
 
 #include "gpuaccess/CardFacts.h"
 #include "gpuaccess/Clocks.h"
+#include "gpuaccess/Fans.h"
+#include "gpuaccess/PowerThermal.h"
 #include "gpuaccess/VfCurve.h"
 
 namespace {
@@ -36,6 +38,10 @@ void ReadMonitorValues(int gpu, int* r) {
     r[MemoryBaseClk] += r[kMemoryVfOffset];
     r[MemoryBoostClk] += r[kMemoryVfOffset];
 
+    // The tiles' first fan is the card's fan 2, their second fan its fan 1.
+    r[FanDuty] = GetFanSpeedNvAPI(gpu, 2, kFanCurrent);
+    r[Fan2Duty] = GetFanSpeedNvAPI(gpu, 1, kFanCurrent);
+    r[PowerUsage] = ClientPowerTopologyGetStatusNvAPI(gpu, 0);
     r[GpuClk] = CurrentClock(gpu, kGraphics);
     r[MemoryClk] = CurrentClock(gpu, kMemory);
     r[GpuUsage] = static_cast<int>(GetUtilizationNvAPI(gpu, kGraphics));
@@ -43,4 +49,7 @@ void ReadMonitorValues(int gpu, int* r) {
     r[CoreVoltage] = getVoltages2(gpu);
     if (r[CoreVoltage] < 0) r[CoreVoltage] = GetVoltageDomainsStatusNvAPI(gpu);
     if (r[CoreVoltage] < 0) r[CoreVoltage] = GetPstatesVoltageNvAPI(gpu, GetCurrentPstateNvAPI(gpu), 0);
+    r[GpuTemperature] = ReadTemperatureNvAPI(gpu, 0, 0);
+    r[Fan2Rpm] = static_cast<int>(GetTachReadingNvAPI(gpu, 1));
+    r[FanRpm] = static_cast<int>(GetTachReadingNvAPI(gpu, 2));
 }

@@ -5,8 +5,10 @@
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/build.sh"
 B="$ROOT/build"
+# Only what the run needs: the program, its skin and the simulated platform.
+cmake -S "$ROOT" -B "$B" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$B" -j "${JOBS:-$(nproc)}" --target Kestrel
 if [ -n "$DISPLAY" ]; then
   CORVANE_KEEP_DISPLAY=1 "$B/wine/wine-setup.sh" start
   CORVANE_KEEP_DISPLAY=1 exec "$B/wine/wine-run.sh" "$B/bin/Kestrel.exe" "$@"

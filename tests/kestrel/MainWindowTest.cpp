@@ -25,6 +25,7 @@ constexpr UINT kWaitBoxStatus = 0x802;
 constexpr wchar_t kAppPath[] = L"Software\\Kovra\\Kestrel";
 constexpr uint32_t kUnloadId = 0xD22BDD7E;
 constexpr uint32_t kPstates20Set = 0x0F4DAE6B;
+constexpr uint32_t kI2cWrite = 0x283AC65A;
 
 // Page buttons and the pages' titles, in the main window's order.
 struct PageCase {
@@ -167,7 +168,7 @@ TEST_F(MainWindowTest, TwoCardsGiveTheSkinnedWindowItsPagesAndLiveName) {
     const TileCase after[] = {{0, L"q=0 v=2463"}, {2, L"q=7 v=1012"}, {4, L"q=3 v=9001"}, {6, L"q=9 v=64"},
                               {7, L"q=10 v=48"}};
     for (const TileCase& t : after) EXPECT_EQ(Text(GetDlgItem(main, 12337 + t.tile)), t.text) << t.tile;
-    testsupport::WindowCapture::Of(main).savePng(L"kestrel_main_1280.png");
+    testsupport::WindowCapture::Of(main, true, testsupport::CaptureSource::Desktop).savePng(L"kestrel_main_1280.png");
 }
 
 TEST_F(MainWindowTest, WithoutACardNothingPeriodicRuns) {
@@ -265,7 +266,9 @@ TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
 
 TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     testsupport::SimDriver sim;
-    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" ps20_clock_offset[0][0]=75000");
+    // A controller with automatic ARGB that the user had switched off.
+    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" ps20_clock_offset[0][0]=75000\n"
+                  "mcu variant=6 version=\"240\" auto_off=1");
     SetSetting(L"QuitState", L"1");
     Start();
     sim.clearLog();
@@ -279,11 +282,146 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
         if (calls[i].id == kPstates20Set) resetAt.push_back(static_cast<int>(i));
     }
     EXPECT_EQ(resetAt.size(), 2u);
+    // Automatic ARGB back on, after the offsets and before the driver goes.
+    int autoArgbAt = -1;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].id == kI2cWrite) autoArgbAt = static_cast<int>(i);
+    }
+    ASSERT_GE(autoArgbAt, 0) << "no controller write at shut-down";
+    if (!resetAt.empty()) EXPECT_GT(autoArgbAt, resetAt.back());
     EXPECT_EQ(calls.back().id, kUnloadId) << "the driver goes last";
     EXPECT_EQ(sim.calls(kUnloadId).size(), 1u);
     for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
     auto snapshot = sim.snapshot();
     EXPECT_EQ(snapshot->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+}
+
+// A copy of the program whose skin asks for the full 1920-pixel size.
+std::wstring ProgramAt1920() {
+    std::wstring folder = testsupport::ArtifactPath(L"kestrel1920");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW((folder + L"\\UI").c_str(), nullptr);
+    std::wstring from = testsupport::ProgramFolder();
+    CopyFileW((from + L"Kestrel.exe").c_str(), (folder + L"\\Kestrel.exe").c_str(), FALSE);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((from + L"UI\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            CopyFileW((from + L"UI\\" + found.cFileName).c_str(), (folder + L"\\UI\\" + found.cFileName).c_str(),
+                      FALSE);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    WritePrivateProfileStringW(L"DIALOG", L"Shrink", L"1920", (folder + L"\\UI\\Kestrel.cfg").c_str());
+    return folder + L"\\Kestrel.exe";
+}
+
+TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
+    Start(L"", true, ProgramAt1920());
+    RECT r = WindowRect(main);
+    EXPECT_EQ(r.right - r.left, 1920);
+    EXPECT_EQ(r.bottom - r.top, 1080);
+    RECT page = WindowRect(Page(1));
+    EXPECT_EQ(page.left - r.left, 304);  // the skin's offset unscaled
+    EXPECT_EQ(page.top - r.top, 512);
+    SendMessageW(main, WM_TIMER, 12303, 0);
+    EXPECT_EQ(Text(GetDlgItem(main, 12337)), L"q=0 v=2505");
+    testsupport::WindowCapture::Of(main, true, testsupport::CaptureSource::Desktop).savePng(L"kestrel_main_1920.png");
+}
+
+TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
+    testsupport::SimDriver sim;
+    sim.configure("card ps20_clock_offset[0][0]=60000");
+    const wchar_t profileTile[] = L"12";
+    ASSERT_TRUE(testsupport::WriteRawValue(HKEY_CURRENT_USER, std::wstring(kAppPath) + L"\\10DE2F044B560401\\0",
+                                           L"UserMode1Gadget1", REG_SZ, profileTile, sizeof profileTile));
+    Start();
+    const std::wstring card = std::wstring(kAppPath) + L"\\10DE2F044B560401\\0";
+    ASSERT_EQ(testsupport::ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text(), L"12");
+    for (int answer : {IDNO, IDYES}) {
+        sim.clearLog();
+        PostMessageW(main, WM_COMMAND, 12317, 0);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", L"Restore All - Corvane")) != nullptr; },
+                            5000));
+        HWND text = FindWindowExW(box, nullptr, L"Static", nullptr);
+        while (text && Text(text).empty()) text = FindWindowExW(box, text, L"Static", nullptr);
+        EXPECT_EQ(Text(text), L"Do you want to reset all settings ?\n");
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+        SendMessageW(main, WM_NULL, 0, 0);
+        size_t resets = sim.calls(kPstates20Set).size();
+        std::wstring tile1 = testsupport::ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text();
+        if (answer == IDNO) {
+            EXPECT_EQ(resets, 0u);
+            EXPECT_EQ(tile1, L"12");
+            EXPECT_EQ(Text(GetDlgItem(main, 12337)).substr(0, 5), L"q=12 ");
+            continue;
+        }
+        EXPECT_EQ(resets, 2u);
+        const wchar_t* const defaults[8] = {L"0", L"6", L"7", L"8", L"3", L"11", L"9", L"10"};
+        for (int n = 1; n <= 8; ++n) {
+            EXPECT_EQ(testsupport::ReadRawValue(HKEY_CURRENT_USER, card, (L"Gadget" + std::to_wstring(n)).c_str()).text(),
+                      defaults[n - 1]);
+        }
+        EXPECT_EQ(Text(GetDlgItem(main, 12337)).substr(0, 4), L"q=0 ");
+        EXPECT_EQ(sim.snapshot()->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+    }
+}
+
+TEST_F(MainWindowTest, WarningCheckTable) {
+    testsupport::SimDriver sim;
+    const std::string coolSecond = "\ncard";  // 52 degrees, fans turning
+    const std::string hot = "card thermal_target[0]=25600 sensor_c[0]=";  // no target holds it below 100
+    const std::string stoppedFans = "\nfault id=0x35AED5E8 status=-1 card=0\nfault id=0x5F608315 status=-1 card=0";
+    sim.configure("card" + coolSecond);
+    Start();
+    HWND box = OwnedWindow(main, L"Warning");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(IsWindowVisible(box));
+    const std::wstring high =
+        L"The GPU temperature is relatively high please check fan setting and ventilation of your PC environment.";
+    const std::wstring stopped = L"We have detected the fan is not spinning please check fan setting.";
+    struct Row {
+        const char* what;
+        std::string scenario;
+        const wchar_t* warnMsg;
+        bool hideFirst;
+        bool visible;
+        std::wstring text;
+    };
+    const Row rows[] = {
+        {"hot", hot + "86" + coolSecond, L"0", true, true, high},
+        {"open box stays", hot + "50" + coolSecond, L"0", false, true, high},
+        {"hot hidden, stopped shown", hot + "80" + stoppedFans + "\n" + hot + "86", L"1", true, true,
+         stopped},
+        {"75 and stopped", hot + "75" + stoppedFans + coolSecond, L"0", true, true, stopped},
+        {"74 and stopped", hot + "74" + stoppedFans + coolSecond, L"0", true, false, L""},
+        {"all suppressed", hot + "90" + stoppedFans + coolSecond, L"3", true, false, L""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        sim.configure(r.scenario);
+        SetSetting(L"WarnMsg", r.warnMsg);
+        if (r.hideFirst) ShowWindow(box, SW_HIDE);
+        SendMessageW(main, WM_TIMER, 12308, 0);
+        EXPECT_EQ(IsWindowVisible(box) != FALSE, r.visible);
+        wchar_t text[256] = L"";
+        GetDlgItemTextW(box, 1003, text, 256);
+        EXPECT_EQ(std::wstring(text), r.text);
+    }
+}
+
+TEST_F(MainWindowTest, EndOfSessionGivesFirstVersionControllersTheirColour) {
+    testsupport::SimDriver sim;
+    sim.configure("card\nmcu version=\"100\" variant=0\ncard\nmcu variant=6 version=\"240\"");
+    Start();
+    sim.clearLog();
+    EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, 0), TRUE);
+    auto writes = sim.calls(kI2cWrite);
+    ASSERT_FALSE(writes.empty());
+    for (const auto& w : writes) EXPECT_EQ(w.card, 0) << "only the first-version controller";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Kestrel/MonitorPoll.h"
 #include "SimDriver.h"
+#include "gpuaccess/Fans.h"
 #include "gpuaccess/NvApiFrame.h"
 
 namespace {
@@ -40,6 +41,11 @@ const PollCase kCases[] = {
                                 "fault id=0xC16C7E2C status=-104", 0, CoreVoltage, 1043},
     {"the second card", "card\ncard clock_current[0]=1650000", 1, GpuClk, 1650},
     {"frame rates without FrameView", "card", 0, AvgFPS, 0},
+    {"temperature", "card sensor_c[0]=71", 0, GpuTemperature, 71},
+    {"power", "card channel_draw[0]=73000", 0, PowerUsage, 73},
+    {"first tile fan is fan 2", "card cooler_auto_level[0]=35 cooler_auto_level[1]=55", 0, FanDuty, 55},
+    {"second tile fan is fan 1", "card cooler_auto_level[0]=35 cooler_auto_level[1]=55", 0, Fan2Duty, 35},
+    {"one cooler: both read it", "card coolers=one cooler_auto_level[0]=35", 0, FanDuty, 35},
 };
 
 class MonitorPollTable : public testing::TestWithParam<PollCase> {};
@@ -58,5 +64,19 @@ TEST_P(MonitorPollTable, ReadsWithItsFallbacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poll, MonitorPollTable, testing::ValuesIn(kCases));
+
+TEST(MonitorPollFans, SpeedsAreCrossedLikeTheDuties) {
+    testsupport::SimDriver sim;
+    sim.configure("card cooler_auto_level[0]=30 cooler_auto_level[1]=80");
+    ASSERT_GT(InitializeNvAPI(), 0);
+    int readings[kMonitorReadingCount];
+    ReadMonitorValues(0, readings);
+    unsigned long fan1 = GetTachReadingNvAPI(0, 1);
+    unsigned long fan2 = GetTachReadingNvAPI(0, 2);
+    ASSERT_NE(fan1, fan2) << "the scenario must tell the fans apart";
+    EXPECT_EQ(readings[FanRpm], static_cast<int>(fan2));
+    EXPECT_EQ(readings[Fan2Rpm], static_cast<int>(fan1));
+    UnloadNvAPI();
+}
 
 }  // namespace

@@ -44,6 +44,15 @@ WindowCapture WindowCapture::Of(HWND window, bool clientOnly, CaptureSource sour
     bool copied = false;
     if (source == CaptureSource::PrintWindow) {
         copied = PrintWindow(window, memory, clientOnly ? PW_CLIENTONLY : 0) != FALSE;
+    } else if (source == CaptureSource::Desktop) {
+        RECT onScreen = rect;
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
+        if (!clientOnly) {
+            GetWindowRect(window, &onScreen);
+        }
+        HDC screen = GetDC(nullptr);
+        copied = screen && BitBlt(memory, 0, 0, width, height, screen, onScreen.left, onScreen.top, SRCCOPY);
+        if (screen) ReleaseDC(nullptr, screen);
     } else {
         UpdateWindow(window);
         HDC screen = clientOnly ? GetDC(window) : GetWindowDC(window);

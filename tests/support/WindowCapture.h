@@ -12,6 +12,7 @@ namespace testsupport {
 enum class CaptureSource {
     Screen,       // BitBlt from the window's DC after UpdateWindow: what is on screen
     PrintWindow,  // asks the window to draw itself (WM_PRINT); works while covered
+    Desktop,      // the screen over the window's rectangle: owned windows on top included
 };
 
 class WindowCapture {
