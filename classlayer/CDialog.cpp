@@ -24,7 +24,9 @@ HWND MainWindowOtherThan(const CWnd* self) {
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_nIDHelp(templateId), m_pParentWnd(parent), m_templateId(templateId) {}
 
-CDialog::~CDialog() = default;
+CDialog::~CDialog() {
+    DestroyFromDestructor(typeid(CDialog));
+}
 
 HWND CDialog::CreateFromTemplate(HWND owner) {
     return ::CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner, DialogProc,

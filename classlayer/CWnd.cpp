@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -59,9 +60,25 @@ CWnd::~CWnd() {
         m_hWnd = nullptr;
         return;
     }
-    // Unbind first: the derived parts of this object are already gone.
-    HWND hWnd = UnsubclassWindow();
-    if (hWnd && IsOwnThreadWindow(hWnd)) ::DestroyWindow(hWnd);
+    // Destroyed while still bound: the messages of its end reach this level.
+    if (IsOwnThreadWindow(m_hWnd)) DestroyFromDestructor(typeid(CWnd));
+    Unbind();
+}
+
+namespace {
+std::atomic<int> g_lateDestroys{0};
+}  // namespace
+
+int CWnd::LateDestroyCount() { return g_lateDestroys.load(); }
+
+void CWnd::DestroyFromDestructor(const std::type_info& level) {
+    if (!m_hWnd || !::IsWindow(m_hWnd) || FromHandlePermanent(m_hWnd) != this) return;
+    if (m_boundType && *m_boundType != level) {
+        ++g_lateDestroys;
+        ::OutputDebugStringW(L"Window destroyed after its object's derived part: its WM_DESTROY work was skipped\n");
+    }
+    DestroyWindow();
+    if (m_hWnd) Unbind();  // not destroyed (another thread's window): let go of it
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
@@ -173,6 +190,7 @@ HWND CWnd::UnsubclassWindow() {
 void CWnd::Bind(HWND hWnd, WNDPROC super) {
     m_hWnd = hWnd;
     m_pfnSuper = super;
+    m_boundType = &typeid(*this);  // bound by a member function: the object is whole
     ::SetPropW(hWnd, kBindingProperty, this);
 }
 

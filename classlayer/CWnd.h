@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <typeinfo>
+
 class CDC;
 class CMenu;
 
@@ -124,7 +126,18 @@ public:
     int ReleaseDC(HDC dc);
     CMenu* GetSystemMenu(BOOL revert) const;
 
+    // Windows that outlived a more-derived part of their object: that part's
+    // WM_DESTROY work never ran. A class that handles WM_DESTROY destroys its
+    // window in its own destructor (DestroyFromDestructor), so that its
+    // handlers still run whichever of window and object goes first.
+    static int LateDestroyCount();
+
 protected:
+    // From the destructor of class `level`: destroys a window that is still
+    // alive while that level's handlers run, and counts it as late when the
+    // object was bound as a more-derived class.
+    void DestroyFromDestructor(const std::type_info& level);
+
     // The procedure every bound window runs; it finds the object and dispatches.
     static LRESULT CALLBACK StaticWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     // Class procedure of our own classes: binds the object being created.
@@ -138,4 +151,5 @@ protected:
 
     WNDPROC m_pfnSuper = nullptr;
     MSG m_currentMsg{};
+    const std::type_info* m_boundType = nullptr;  // the whole object's class when bound
 };

@@ -130,7 +130,10 @@ int SetIllumZoneColors(int gpu, int zone, const unsigned long* colours, int colo
     if (zone > 0) {
         table[zone - 1] = colours[0];
     } else {
-        for (uint32_t i = 0; i < count; ++i) table[i] = i < static_cast<uint32_t>(colourCount) ? colours[i] : colours[0];
+        // Zones past the caller's colours take the main colour.
+        for (uint32_t i = 0; i < count; ++i) {
+            table[i] = i < static_cast<uint32_t>(colourCount) ? colours[i] : colours[0];
+        }
     }
     for (uint32_t i = 0; i < count; ++i) {
         if (zone == 0 || i == static_cast<uint32_t>(zone - 1)) FillManualZone(control.zones[i], table[i], brightness);

@@ -135,10 +135,19 @@ void CButtonCtrl::OnMouseLeave() {
 }
 
 void CButtonCtrl::OnLButtonUp() {
-    // Every release flips a click-toggle button, also one whose press began
-    // elsewhere; the lighting page relies on the flip preceding BN_CLICKED.
-    if (m_clickToggles) m_toggled ^= 1;
     Invalidate(FALSE);
+}
+
+BOOL CButtonCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // Not on every release: a release after dragging off the button or the
+    // second click of a double click reports no click, and the space bar
+    // clicks without a release. The parent still gets the click after this.
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && m_clickToggles) {
+        m_toggled ^= 1;
+        Invalidate(FALSE);
+        return FALSE;
+    }
+    return CButton::OnChildNotify(message, wParam, lParam, result);
 }
 
 SkinImageState CButtonCtrl::ChooseState(UINT itemState) const {

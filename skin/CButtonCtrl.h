@@ -59,6 +59,9 @@ protected:
     BOOL CreateSkinned(const SkinArgs& args);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The button's own BN_CLICKED, offered before the parent handles it: a
+    // click-toggle button flips exactly when it reports a click.
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void PreSubclassWindow() override;
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     // Draws the caption over the image (nothing when it is hidden).

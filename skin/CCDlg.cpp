@@ -74,7 +74,7 @@ CCDlg::CCDlg(UINT templateId, CWnd* parent) : CDialogEx(templateId, parent) {}
 CCDlg::~CCDlg() {
     // Here our own handlers still run (WM_DESTROY releases the background);
     // the base destructor would only unbind. The label goes with the window.
-    if (m_hWnd) DestroyWindow();
+    DestroyFromDestructor(typeid(CCDlg));
     m_titleLabel.reset();
     ReleaseBackground();
 }

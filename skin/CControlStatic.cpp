@@ -56,8 +56,18 @@ BOOL CControlStatic::CreateFromSkin(const wchar_t* caption, CWnd* parent, UINT i
 }
 
 void CControlStatic::SetImages(const wchar_t* const* paths) {
-    // A fixed-size picture keeps its own size; it is fitted when drawn.
-    m_images.Load(paths, paths ? m_count : 0, m_fixedSize ? 1.0 : m_scale);
+    size_t count = paths ? m_count : 0;
+    if (m_fixedSize) {
+        // Fitted into the skin rectangle once, at high quality, and drawn
+        // 1:1: stretching at draw time gives jagged lines and coloured fringes.
+        int boxWidth = m_fixedWidth, boxHeight = m_fixedHeight;
+        m_images.LoadSized(paths, count, [boxWidth, boxHeight](int width, int height) {
+            RECT fit = FitPictureRect(boxWidth, boxHeight, width, height);
+            return SIZE{fit.right - fit.left, fit.bottom - fit.top};
+        });
+    } else {
+        m_images.Load(paths, count, m_scale);
+    }
     if (m_hWnd) Invalidate(FALSE);
 }
 
@@ -111,15 +121,15 @@ void CControlStatic::DrawItem(LPDRAWITEMSTRUCT item) {
     // parts and the margins of a fitted picture show the dialog.
     CMemoryDC buffer(item->hDC, width, height);
     if (!buffer.IsValid()) return;
-    RECT local{0, 0, width, height};
     PaintSkinBackground(m_hWnd, buffer);
     if (picture) {
-        RECT to = m_fixedSize ? FitPictureRect(width, height, size.cx, size.cy) : local;
+        // A fitted picture is centred as the fit placed it: (item - picture) / 2.
+        int x = m_fixedSize ? (width - size.cx) / 2 : 0, y = m_fixedSize ? (height - size.cy) / 2 : 0;
+        int w = m_fixedSize ? size.cx : width, h = m_fixedSize ? size.cy : height;
         CDC image;
         image.CreateCompatibleDC(item->hDC);
         image.SelectObject(picture);
-        buffer.TransparentBlt(to.left, to.top, to.right - to.left, to.bottom - to.top, image, 0, 0, size.cx, size.cy,
-                              SkinKeyColor);
+        buffer.TransparentBlt(x, y, w, h, image, 0, 0, size.cx, size.cy, SkinKeyColor);
     }
     ::BitBlt(item->hDC, r.left, r.top, width, height, buffer, 0, 0, SRCCOPY);
 }

@@ -23,6 +23,11 @@ RECT SliderChannelRect(const RECT& customDraw) {
     return RECT{customDraw.left, customDraw.top + 2, customDraw.right, customDraw.bottom};
 }
 
+int SliderThumbLength(double scale) {
+    int length = ScaleSkinCoordinate(21, scale);
+    return length < 5 ? 5 : length;
+}
+
 int SliderPositionLeft(const RECT& channel, int position, int minimum, int maximum) {
     if (maximum <= minimum) return channel.left;
     long long span = static_cast<long long>(maximum) - minimum;
@@ -68,7 +73,10 @@ BOOL CSliderControl2::CreateFromSkin(DWORD extraStyle, CWnd* parent, UINT id, co
                                      COLORREF selectedThumbColor, COLORREF positionColor, COLORREF channelColor,
                                      int minimum, int maximum, int position) {
     RECT place = ReadSkinRect(section, key, skinFile, scale);
-    Create(extraStyle | WS_CHILD | WS_VISIBLE, place, parent, id);
+    // The thumb follows the scale (the trackbar's own is the same at every
+    // width), and no tick marks: the skin shows none.
+    Create(extraStyle | WS_CHILD | WS_VISIBLE | TBS_NOTICKS | TBS_FIXEDLENGTH, place, parent, id);
+    SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(SliderThumbLength(scale)));
     ModifyStyle(WS_TABSTOP, 0);
     ModifyStyleEx(0, WS_EX_COMPOSITED);
     DropSnapshot();
@@ -134,7 +142,10 @@ void CSliderControl2::OnCustomDraw(NMHDR* header, LRESULT* result) {
         DrawChannel(*draw);
         *result = CDRF_SKIPDEFAULT;
         break;
-    default:  // the ticks
+    case TBCD_TICS:
+        *result = CDRF_SKIPDEFAULT;
+        break;
+    default:
         break;
     }
 }

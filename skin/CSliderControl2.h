@@ -15,6 +15,9 @@ RECT SliderThumbSquare(const RECT& thumb);
 // The channel outline from the custom-draw rectangle of the channel; a
 // vertical channel is widened by one pixel on each side.
 RECT SliderChannelRect(const RECT& customDraw);
+// The thumb's length across the channel at the UI scale (21 design pixels).
+int SliderThumbLength(double scale);
+
 // Left edge of the position part of the channel. An empty range (maximum
 // not above minimum) puts it at the left edge, as the thumb sits there.
 int SliderPositionLeft(const RECT& channel, int position, int minimum, int maximum);

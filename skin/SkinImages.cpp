@@ -35,6 +35,27 @@ bool ScaleImage(Gdiplus::Bitmap& source, int width, int height, ScaledImage* res
     return true;
 }
 
+// A high-quality resample: bicubic, pixel centres aligned, and the edges
+// mirrored so that the border pixels do not fade into transparency.
+bool ResampleImage(Gdiplus::Bitmap& source, int width, int height, ScaledImage* result) {
+    auto sized = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    if (sized->GetLastStatus() != Gdiplus::Ok) return false;
+    Gdiplus::Graphics graphics(sized.get());
+    if (graphics.GetLastStatus() != Gdiplus::Ok) return false;
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
+    graphics.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
+    Gdiplus::ImageAttributes edges;
+    edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    Gdiplus::Rect to(0, 0, width, height);
+    if (graphics.DrawImage(&source, to, 0, 0, static_cast<INT>(source.GetWidth()), static_cast<INT>(source.GetHeight()),
+                           Gdiplus::UnitPixel, &edges) != Gdiplus::Ok)
+        return false;
+    result->owned = std::move(sized);
+    result->image = result->owned.get();
+    return true;
+}
+
 HBITMAP ConvertImage(Gdiplus::Bitmap& image, int width, int height) {
     Gdiplus::Rect area(0, 0, width, height);
     Gdiplus::BitmapData data{};
@@ -122,6 +143,27 @@ bool LoadScaledBitmapEx(const wchar_t* path, HBITMAP* bitmap, int* width, int* h
     return true;
 }
 
+bool LoadSizedBitmap(const wchar_t* path, HBITMAP* bitmap, int* width, int* height, const SkinImageSizer& sizer) {
+    *bitmap = nullptr;
+    *width = *height = 0;
+    if (!path || !*path || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
+    Gdiplus::Bitmap source(path);
+    if (source.GetLastStatus() != Gdiplus::Ok || source.GetWidth() == 0 || source.GetHeight() == 0) return false;
+    int naturalWidth = static_cast<int>(source.GetWidth()), naturalHeight = static_cast<int>(source.GetHeight());
+    SIZE size = sizer(naturalWidth, naturalHeight);
+    if (size.cx < 1 || size.cy < 1) return false;
+    ScaledImage sized;
+    bool same = size.cx == naturalWidth && size.cy == naturalHeight;
+    if (same) sized.image = &source;
+    else if (!ResampleImage(source, size.cx, size.cy, &sized)) return false;
+    HBITMAP result = ConvertImage(*sized.image, size.cx, size.cy);
+    if (!result) return false;
+    *bitmap = result;
+    *width = size.cx;
+    *height = size.cy;
+    return true;
+}
+
 bool LoadScaledBitmap(const wchar_t* path, HBITMAP* bitmap, double scale) {
     if (!bitmap) return false;
     return LoadScaledBitmapEx(path, bitmap, nullptr, nullptr, scale);
@@ -200,6 +242,18 @@ SkinBitmapList& SkinBitmapList::operator=(SkinBitmapList&& other) noexcept {
 }
 
 void SkinBitmapList::Load(const wchar_t* const* paths, size_t count, double scale) {
+    LoadWith(paths, count, [scale](const wchar_t* path, HBITMAP* bitmap, int* width, int* height) {
+        return LoadScaledBitmapEx(path, bitmap, width, height, scale);
+    });
+}
+
+void SkinBitmapList::LoadSized(const wchar_t* const* paths, size_t count, const SkinImageSizer& sizer) {
+    LoadWith(paths, count, [&sizer](const wchar_t* path, HBITMAP* bitmap, int* width, int* height) {
+        return LoadSizedBitmap(path, bitmap, width, height, sizer);
+    });
+}
+
+void SkinBitmapList::LoadWith(const wchar_t* const* paths, size_t count, const Loader& loader) {
     Release();
     entries_.resize(count);
     const Entry* previous = nullptr;
@@ -208,7 +262,7 @@ void SkinBitmapList::Load(const wchar_t* const* paths, size_t count, double scal
         Entry& entry = entries_[i];
         int width = 0;
         int height = 0;
-        if (LoadScaledBitmapEx(paths[i], &entry.bitmap, &width, &height, scale)) {
+        if (loader(paths[i], &entry.bitmap, &width, &height)) {
             entry.size = SIZE{width, height};
             entry.owned = true;
         } else if (previous) {

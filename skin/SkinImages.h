@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 // GDI+ for the lifetime of the object (the application holds one; so do
@@ -47,6 +48,15 @@ bool LoadScaledBitmap(const wchar_t* path, HBITMAP* bitmap, double scale);
 // `bitmap` it only measures.
 bool LoadScaledBitmapEx(const wchar_t* path, HBITMAP* bitmap, int* width, int* height, double scale);
 
+// The size an image is to be drawn at, from its own size.
+using SkinImageSizer = std::function<SIZE(int width, int height)>;
+
+// Loads the image at `path` resampled once, at high quality, to the size that
+// `sizer` gives for it, so that it can be drawn 1:1 afterwards; converted
+// over the key colour like LoadScaledBitmapEx. False (and *bitmap null, size
+// 0 x 0) when the file is missing or undecodable or the size is empty.
+bool LoadSizedBitmap(const wchar_t* path, HBITMAP* bitmap, int* width, int* height, const SkinImageSizer& sizer);
+
 // The region of a keyed bitmap: its whole rectangle less every horizontal
 // run of SkinKeyColor pixels. The caller owns the region; null on failure.
 HRGN BuildImageRegion(HBITMAP keyedBitmap);
@@ -72,6 +82,8 @@ public:
 
     // Releases what the list holds, then loads `count` entries at `scale`.
     void Load(const wchar_t* const* paths, size_t count, double scale);
+    // The same with each image resampled to the size `sizer` gives for it.
+    void LoadSized(const wchar_t* const* paths, size_t count, const SkinImageSizer& sizer);
     void Release();
 
     size_t count() const { return entries_.size(); }
@@ -88,5 +100,8 @@ private:
         SIZE size{0, 0};
         bool owned = false;
     };
+    using Loader = std::function<bool(const wchar_t* path, HBITMAP* bitmap, int* width, int* height)>;
+    void LoadWith(const wchar_t* const* paths, size_t count, const Loader& loader);
+
     std::vector<Entry> entries_;
 };

@@ -72,7 +72,7 @@ POINT WaitBoxPlacement(const RECT& area, int boxWidth, int boxHeight) {
 WaitBoxDlg::WaitBoxDlg(CWnd* parent) : CDialogEx(IDD_WAIT_BOX, parent) {}
 
 WaitBoxDlg::~WaitBoxDlg() {
-    DestroyWindow();
+    DestroyFromDestructor(typeid(WaitBoxDlg));
 }
 
 BOOL WaitBoxDlg::OnInitDialog() {

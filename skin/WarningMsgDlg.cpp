@@ -5,7 +5,7 @@
 WarningMsgDlg::WarningMsgDlg(CWnd* parent) : CDialogEx(IDD_WARNING_BOX, parent) {}
 
 WarningMsgDlg::~WarningMsgDlg() {
-    DestroyWindow();
+    DestroyFromDestructor(typeid(WarningMsgDlg));
 }
 
 BOOL WarningMsgDlg::OnInitDialog() {

@@ -32,13 +32,24 @@ constexpr uint32_t kFullDuty = 65536;
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 uint32_t CoolerCount(const SimFanModel& f) { return Min(f.coolerCount, kSimCoolers); }
 
+// A call the card does not answer: failed already, or meant for the cooler
+// interface that the card lacks (the current one on a legacy card, or the
+// legacy one on a current card), which is not supported.
+bool Unanswered(CallScope& call, bool legacyInterface) {
+    if (!call.ok()) return true;
+    if ((call.card().fans.legacy != 0) != legacyInterface) {
+        call.finish(kNotSupported);
+        return true;
+    }
+    return false;
+}
+
 // Cooler information (1580 bytes): +4 flags, +8 count byte; 48-byte entries
 // from +44: +0 id, +4 flags (bit 0 RPM range valid), +8 min RPM, +12 max RPM.
 int32_t __cdecl GetCoolerInfo(void* gpu, void* record) {
     CallScope call(kCoolerInfo, gpu, true, record, {0x1062C});
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, false)) return call.status();
     const SimFanModel& f = call.card().fans;
-    if (f.legacy) return call.finish(kNotSupported);
     Record& r = call.record();
     r.put32(4, f.infoFlags);
     r.put8(8, static_cast<uint8_t>(Reported(f.coolerCount, f.coolersReported)));
@@ -57,9 +68,8 @@ int32_t __cdecl GetCoolerInfo(void* gpu, void* record) {
 // information's order: +0 id, +4 RPM, +8 min level, +12 max level, +16 level.
 int32_t __cdecl GetCoolerStatus(void* gpu, void* record) {
     CallScope call(kCoolerStatus, gpu, true, record, {0x106A8});
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, false)) return call.status();
     const SimFanModel& f = call.card().fans;
-    if (f.legacy) return call.finish(kNotSupported);
     Record& r = call.record();
     r.put8(4, static_cast<uint8_t>(Reported(f.coolerCount, f.coolersReported)));
     for (uint32_t i = 0; i < CoolerCount(f); ++i) {
@@ -78,9 +88,8 @@ int32_t __cdecl GetCoolerStatus(void* gpu, void* record) {
 // +44: +0 id, +4 level set, +8 flags (bit 0 manual control).
 int32_t __cdecl GetCoolerControl(void* gpu, void* record) {
     CallScope call(kCoolerControlGet, gpu, true, record, {0x105AC});
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, false)) return call.status();
     const SimFanModel& f = call.card().fans;
-    if (f.legacy) return call.finish(kNotSupported);
     Record& r = call.record();
     r.put8(8, static_cast<uint8_t>(Reported(f.coolerCount, f.coolersReported)));
     for (uint32_t i = 0; i < CoolerCount(f); ++i) {
@@ -103,8 +112,7 @@ SimCooler* FindCooler(SimFanModel& f, uint32_t id) {
 // Manual entries need a level within the cooler's range; all or nothing.
 int32_t __cdecl SetCoolerControl(void* gpu, void* record) {
     CallScope call(kCoolerControlSet, gpu, true, record, {0x105AC});
-    if (!call.ok()) return call.status();
-    if (call.card().fans.legacy) return call.finish(kNotSupported);
+    if (Unanswered(call, false)) return call.status();
     Record& r = call.record();
     uint32_t count = r.u8(8);
     call.arg(0, count);
@@ -143,8 +151,7 @@ uint32_t LegacyLevelRead(CallScope& call) {
 int32_t __cdecl GetLegacySettings(void* gpu, uint32_t cooler, void* record) {
     CallScope call(kLegacySettings, gpu, true, record, {0x40558, 0x30508});
     call.arg(0, cooler);
-    if (!call.ok()) return call.status();
-    if (!call.card().fans.legacy) return call.finish(kNotSupported);
+    if (Unanswered(call, true)) return call.status();
     if (cooler != kAllCoolers && cooler != 0) return call.finish(kInvalidArgument);
     Record& r = call.record();
     uint32_t level = LegacyLevelRead(call);
@@ -167,9 +174,8 @@ int32_t __cdecl GetLegacySettings(void* gpu, uint32_t cooler, void* record) {
 int32_t __cdecl SetLegacyLevel(void* gpu, uint32_t cooler, void* record) {
     CallScope call(kLegacyLevelSet, gpu, true, record, {0x100A4});
     call.arg(0, cooler);
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, true)) return call.status();
     SimFanModel& f = call.card().fans;
-    if (!f.legacy) return call.finish(kNotSupported);
     Record& r = call.record();
     uint32_t level = r.u32(4), policy = r.u32(8);
     call.arg(1, level);
@@ -190,9 +196,8 @@ int32_t __cdecl RestoreLegacyCoolers(void* gpu, const uint32_t* coolers, uint32_
     CallScope call(kLegacyRestore, gpu, true);
     call.arg(0, coolers ? 1u : 0u);
     call.arg(1, count);
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, true)) return call.status();
     SimFanModel& f = call.card().fans;
-    if (!f.legacy) return call.finish(kNotSupported);
     f.legacyPolicy = f.legacyDefaultPolicy;
     f.legacyLevel = f.legacyAutoLevel;
     f.legacyLagLeft = 0;
@@ -289,9 +294,8 @@ int32_t __cdecl SetFanPolicy(void* gpu, void* record) {
 // +0 flags (bit 0 present), +4 arbiter index byte.
 int32_t __cdecl GetArbiterInfo(void* gpu, void* record) {
     CallScope call(kArbiterInfo, gpu, true, record, {0x10524});
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, false)) return call.status();
     const SimFanModel& f = call.card().fans;
-    if (f.legacy) return call.finish(kNotSupported);
     Record& r = call.record();
     r.put8(4, static_cast<uint8_t>(Reported(f.arbiterCount, f.arbitersReported)));
     for (uint32_t i = 0; i < Min(f.arbiterCount, kFanArbiters); ++i) {
@@ -305,9 +309,8 @@ int32_t __cdecl GetArbiterInfo(void* gpu, void* record) {
 // +0 arbiter index byte, +4 flags (bit 0 fan stop on).
 int32_t __cdecl GetArbiterControl(void* gpu, void* record) {
     CallScope call(kArbiterGet, gpu, true, record, {0x10124});
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, false)) return call.status();
     const SimFanModel& f = call.card().fans;
-    if (f.legacy) return call.finish(kNotSupported);
     Record& r = call.record();
     r.put8(4, static_cast<uint8_t>(Reported(f.arbiterCount, f.arbitersReported)));
     for (uint32_t i = 0; i < Min(f.arbiterCount, kFanArbiters); ++i) {
@@ -319,9 +322,8 @@ int32_t __cdecl GetArbiterControl(void* gpu, void* record) {
 
 int32_t __cdecl SetArbiterControl(void* gpu, void* record) {
     CallScope call(kArbiterSet, gpu, true, record, {0x10124});
-    if (!call.ok()) return call.status();
+    if (Unanswered(call, false)) return call.status();
     SimFanModel& f = call.card().fans;
-    if (f.legacy) return call.finish(kNotSupported);
     Record& r = call.record();
     uint32_t count = r.u8(4);
     call.arg(0, count);

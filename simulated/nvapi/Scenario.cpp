@@ -16,6 +16,7 @@
 
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
+#include "simulated/nvapi/SimLive.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLightingScenario.h"
 
@@ -266,6 +267,7 @@ int ParseScenario(const char* text, SimMachine& out) {
         FillDefaultCard(out.cards[0], 0);
         out.cardCount = 1;
     }
+    for (uint32_t i = 0; i < out.cardCount; ++i) KeepRestingOffsets(out.cards[i]);
     return 0;
 }
 

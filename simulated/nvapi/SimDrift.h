@@ -12,4 +12,13 @@ struct SimLiveSettings {
     uint32_t clockMs;
 };
 
+// A card's clock offsets as its scenario left them, so that offsets written
+// later move the clocks read by their difference.
+struct SimRestingOffsets {
+    int32_t graphicsKHz;  // performance state 0
+    int32_t memoryKHz;
+    int32_t curveGraphicsKHz;  // the top point of each curve run
+    int32_t curveMemoryKHz;
+};
+
 }  // namespace nvsim

@@ -145,7 +145,9 @@ bool ApplyLightingStatement(SimMachine& m, const std::string& word, const std::v
     if (word == "zone") return ApplyZone(l.zones, pairs);
     for (const KeyValue& kv : pairs) {
         if (kv.key == "card") continue;
-        bool ok = word == "mcu" ? ApplyMcu(l.mcu, kv) : word == "legacy" ? ApplyLegacy(l.legacy, kv) : ApplyZones(l.zones, kv);
+        bool ok = word == "mcu"      ? ApplyMcu(l.mcu, kv)
+                  : word == "legacy" ? ApplyLegacy(l.legacy, kv)
+                                     : ApplyZones(l.zones, kv);
         if (!ok) return false;
     }
     return true;

@@ -121,7 +121,44 @@ bool FanStopped(const SimFanModel& f, uint32_t coolerIndex, int32_t celsius) {
     return false;
 }
 
+// The offset of performance state 0's entry for `domain`.
+int32_t StateOffsetKHz(const SimCard& c, uint32_t domain) {
+    uint32_t states = c.ps20StateCount < static_cast<uint32_t>(kPs20States) ? c.ps20StateCount : kPs20States;
+    uint32_t clocks = c.ps20ClockCount < static_cast<uint32_t>(kPs20Clocks) ? c.ps20ClockCount : kPs20Clocks;
+    for (uint32_t s = 0; s < states; ++s) {
+        if (c.ps20[s].number != 0) continue;
+        for (uint32_t k = 0; k < clocks; ++k) {
+            if (c.ps20[s].clocks[k].domain == domain) return c.ps20[s].clocks[k].offsetKHz;
+        }
+    }
+    return 0;
+}
+
+// The offset of the top point of the curve run of `domain`.
+int32_t CurveOffsetKHz(const SimCard& c, uint32_t domain) {
+    for (int i = 0; i < kVfDomainEntries; ++i) {
+        const SimVfDomain& d = c.vf.domains[i];
+        if ((c.vf.domainMask >> i & 1) == 0 || d.type != 0 || d.domain != domain) continue;
+        return d.lastPoint < static_cast<uint32_t>(kVfPoints) ? c.vf.points[d.lastPoint].offsetKHz : 0;
+    }
+    return 0;
+}
+
+// How far the offsets written since the scenario move the clock of `domain`
+// (0 graphics, 4 memory).
+double AppliedOffsetKHz(const SimCard& c, uint32_t domain) {
+    bool memory = domain == 4;
+    double state = static_cast<double>(StateOffsetKHz(c, domain)) - (memory ? c.resting.memoryKHz : c.resting.graphicsKHz);
+    double curve = static_cast<double>(CurveOffsetKHz(c, domain)) -
+                   (memory ? c.resting.curveMemoryKHz : c.resting.curveGraphicsKHz);
+    return state + curve;
+}
+
 }  // namespace
+
+void KeepRestingOffsets(SimCard& c) {
+    c.resting = SimRestingOffsets{StateOffsetKHz(c, 0), StateOffsetKHz(c, 4), CurveOffsetKHz(c, 0), CurveOffsetKHz(c, 4)};
+}
 
 uint32_t LiveDrawMilli(const SimMachine& m, int card, uint32_t channelIndex) {
     double demand = DemandMilli(m, card, channelIndex);
@@ -180,8 +217,13 @@ uint32_t LiveClockKHz(const SimMachine& m, int card, int domain) {
     const SimCard& c = Card(m, card);
     if (domain < 0 || domain >= kClockDomains) return 0;
     double khz = c.clocks[domain].currentKHz;
-    // Graphics and processor clocks sink when the power limit holds the card.
-    if (domain == 0 || domain == 7) khz = khz * PowerThrottle(m, card) + kClockWaveKHz * UsageWave(m, card);
+    // Graphics and processor clocks follow their offsets and sink when the
+    // power limit holds the card; the memory clock follows its offsets.
+    if (domain == 0 || domain == 7) {
+        khz = (khz + AppliedOffsetKHz(c, 0)) * PowerThrottle(m, card) + kClockWaveKHz * UsageWave(m, card);
+    } else if (domain == 4) {
+        khz += AppliedOffsetKHz(c, 4);
+    }
     return Clamp(khz, 0, 4e9);
 }
 

@@ -21,4 +21,7 @@ uint32_t LiveLegacyRpm(const SimMachine& m, int card);
 uint32_t LiveClockKHz(const SimMachine& m, int card, int domain);
 uint32_t LiveUsagePercent(const SimMachine& m, int card, int u);
 
+// Takes the card's clock offsets as they stand as its resting ones.
+void KeepRestingOffsets(SimCard& c);
+
 }  // namespace nvsim

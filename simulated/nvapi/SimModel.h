@@ -178,6 +178,7 @@ struct SimCard {
     SimFanModel fans;
     SimVfCurveModel vf;
     SimLighting lighting;
+    SimRestingOffsets resting;
 };
 
 // What the driver says a count is.

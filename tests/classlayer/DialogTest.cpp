@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -250,6 +252,83 @@ TEST(ModelessDialogTest, DeletingTheObjectDestroysItsWindowOnce) {
     }
     EXPECT_FALSE(IsWindow(page));
     EXPECT_TRUE(main.DestroyWindow());
+}
+
+// A dialog with shut-down work of its own: it reads one of its members
+// while handling WM_DESTROY, so the work needs the whole object.
+class ShutDownDialog : public CDialog {
+public:
+    explicit ShutDownDialog(std::string* seen) : CDialog(IDD_MODELESS_TEST), seen_(seen) {}
+    ~ShutDownDialog() override { DestroyFromDestructor(typeid(ShutDownDialog)); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_DESTROY) *seen_ += name_;
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::string* seen_;
+    std::string name_ = "whole;";
+};
+
+// The same work, but the class leaves its window to the base destructor.
+class ForgetfulDialog : public CDialog {
+public:
+    explicit ForgetfulDialog(int* count) : CDialog(IDD_MODELESS_TEST), count_(count) {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_DESTROY) ++*count_;
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    int* count_;
+};
+
+TEST(DialogDestroyOrderTest, ShutDownWorkRunsOnceWhicheverGoesFirst) {
+    int late = CWnd::LateDestroyCount();
+    std::string seen;
+    HWND window = nullptr;
+    {
+        ShutDownDialog dialog(&seen);
+        ASSERT_TRUE(dialog.Create(IDD_MODELESS_TEST));
+        window = dialog.m_hWnd;
+        EXPECT_TRUE(dialog.DestroyWindow());  // the window first
+        EXPECT_EQ("whole;", seen);
+    }
+    EXPECT_EQ("whole;", seen);
+    EXPECT_FALSE(IsWindow(window));
+    {
+        ShutDownDialog dialog(&seen);  // the object first
+        ASSERT_TRUE(dialog.Create(IDD_MODELESS_TEST));
+        window = dialog.m_hWnd;
+    }
+    EXPECT_EQ("whole;whole;", seen);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(late, CWnd::LateDestroyCount());
+}
+
+TEST(DialogDestroyOrderTest, AWindowThatOutlivesItsDerivedPartIsCounted) {
+    int late = CWnd::LateDestroyCount();
+    int count = 0;
+    HWND window = nullptr;
+    {
+        ForgetfulDialog dialog(&count);
+        ASSERT_TRUE(dialog.Create(IDD_MODELESS_TEST));
+        dialog.DestroyWindow();
+    }
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(late, CWnd::LateDestroyCount());
+    {
+        ForgetfulDialog dialog(&count);
+        ASSERT_TRUE(dialog.Create(IDD_MODELESS_TEST));
+        window = dialog.m_hWnd;
+    }
+    EXPECT_EQ(1, count);  // skipped: its class had gone already
+    EXPECT_EQ(late + 1, CWnd::LateDestroyCount());
+    EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

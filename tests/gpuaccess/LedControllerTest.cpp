@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"LegacyFreshTakesTheBlock", kLegacyOnly + "version=\"2.0\" fresh=1", 1},
         DetectCase{"LegacyFreshReadOnly", kLegacyOnly + "version=\"2.0\" fresh=1 read_only=1", -1},
         DetectCase{"LegacyUnknownVersion", kLegacyOnly + "version=\"3.0\"", -1},
-        DetectCase{"LegacyReadFails", kLegacyOnly + "version=\"2.1\"\nfault id=0x4D7B0709 status=-1 call=5 times=1", -1},
+        DetectCase{"LegacyReadFails",
+                   kLegacyOnly + "version=\"2.1\"\nfault id=0x4D7B0709 status=-1 call=5 times=1", -1},
         DetectCase{"LegacyAbsent", "card\nmcu present=0\nzones supported=0", -1},
         // A failing zone read sends detection to the legacy address only.
         DetectCase{"ZoneGetFailsMcuNeverAsked", "card\nzones supported=0", -1}),
@@ -256,6 +257,15 @@ Op Void(std::function<void(const LedControllerTable&)> f) {
 
 const std::vector<std::string> kNothing;
 
+// The colour table of kAmounts and kColours as it goes out.
+const std::string kTable = "W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0";
+
+Op Blocking(int flow, int direction, int speed) {
+    return Void([=](const LedControllerTable& p) {
+        LedSendColorBlocking(p, 0, kAmounts, flow, direction, speed, kColours);
+    });
+}
+
 Op LedStopEffectOp() {
     return [](const LedControllerTable& p) { return LedStopEffect(p, 0); };
 }
@@ -312,29 +322,21 @@ INSTANTIATE_TEST_SUITE_P(
         SenderCase{"Twinkle", Kind::Argb2402,
                    Void([](auto& p) { LedSendTwinkle(p, 0, 135, 0x00030201, 0x00060504); }), kNoResult,
                    {"W 92 6C = 01 02 03 64 04 05 06 64", "W 92 E0 = 06 00 87"}},
-        SenderCase{"ColorBlockingFlow", Kind::Gen2_2007,
-                   Void([](auto& p) { LedSendColorBlocking(p, 0, kAmounts, 1, 1, 24, kColours); }), kNoResult,
-                   {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0", "W 92 E0 = 05 01 18"}},
+        SenderCase{"ColorBlockingFlow", Kind::Gen2_2007, Blocking(1, 1, 24), kNoResult, {kTable, "W 92 E0 = 05 01 18"}},
         SenderCase{"ColorBlockingFlowBackwards", Kind::Gen2_2007,
-                   Void([](auto& p) { LedSendColorBlocking(p, 0, kAmounts, 1, 0, 24, kColours); }), kNoResult,
-                   {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0", "W 92 E0 = 05 00 18"}},
+                   Blocking(1, 0, 24), kNoResult, {kTable, "W 92 E0 = 05 00 18"}},
         SenderCase{"ColorBlockingNoFlow", Kind::Gen2_2007,
-                   Void([](auto& p) { LedSendColorBlocking(p, 0, kAmounts, 0, 1, 11, kColours); }), kNoResult,
-                   {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0", "W 92 E0 = 05 03 0B"}},
+                   Blocking(0, 1, 11), kNoResult, {kTable, "W 92 E0 = 05 03 0B"}},
         SenderCase{"ColorBlockingAltPattern", Kind::Argb2402,
-                   Void([](auto& p) { LedSendColorBlocking(p, 0, kAmounts, 0, 0, 11, kColours); }), kNoResult,
-                   {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0", "W 92 E0 = 05 02 0B"}},
+                   Blocking(0, 0, 11), kNoResult, {kTable, "W 92 E0 = 05 02 0B"}},
         SenderCase{"ColorBlockingAltPatternBackwards", Kind::Argb2402,
-                   Void([](auto& p) { LedSendColorBlocking(p, 0, kAmounts, 0, 1, 11, kColours); }), kNoResult,
-                   {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0", "W 92 E0 = 05 03 0B"}},
-        SenderCase{"ColorBlockingTableFailsNoCommand", Kind::Legacy2,
-                   Void([](auto& p) { LedSendColorBlocking(p, 0, kAmounts, 0, 1, 11, kColours); }), kNoResult,
-                   {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0 !"}},
+                   Blocking(0, 1, 11), kNoResult, {kTable, "W 92 E0 = 05 03 0B"}},
+        SenderCase{"ColorBlockingTableFailsNoCommand", Kind::Legacy2, Blocking(0, 1, 11), kNoResult, {kTable + " !"}},
         SenderCase{"DualColor", Kind::Gen2_2007, Void([](auto& p) { LedSendDualColor(p, 0, kAmounts, kColours); }),
-                   kNoResult, {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0", "W 92 E0 = 05 03 04"}},
+                   kNoResult, {kTable, "W 92 E0 = 05 03 04"}},
         SenderCase{"DualColorAltPattern", Kind::Argb2402,
                    Void([](auto& p) { LedSendDualColor(p, 0, kAmounts, kColours); }), kNoResult,
-                   {"W 92 B0 = 01 02 03 04 10 20 30 40 50 60 70 80 90 A0 B0 C0", "W 92 E0 = 05 04 04"}},
+                   {kTable, "W 92 E0 = 05 04 04"}},
         SenderCase{"LegacyNvColor", Kind::Legacy2, [](auto& p) { return LegacyLedSetNvColor(p, 0, 3); }, 1,
                    {"W 10 03 = 00 00 00 FC"}},
         SenderCase{"LegacyNvColorMasked", Kind::Legacy2, [](auto& p) { return LegacyLedSetNvColor(p, 0, 9); }, 1,

@@ -70,6 +70,16 @@ protected:
         }
         return out;
     }
+    // Runs one save to its end for `main`; the worker's exit code, 99 when it
+    // did not start or end.
+    DWORD saveAndJoin(MessageCounter& main) {
+        DWORD exitCode = 99;
+        if (StartLedSaveWorker(main.window(), 0, 0, 0) != 0) return exitCode;
+        main.pumpUntilDone(5000);
+        if (WaitLedSaveWorker(5000, &exitCode) != 1) return 99;
+        main.pumpPending();
+        return exitCode;
+    }
     // Sets a running effect: a colour block and a Cycle command.
     void runEffect() {
         LedControllerTable page;
@@ -88,11 +98,7 @@ TEST_F(LedSaveTest, CompleteSaveStoresTheRunningEffect) {
     runEffect();
     sim.clearLog();
     MessageCounter main;
-    ASSERT_EQ(StartLedSaveWorker(main.window(), 0, 0, 0), 0);
-    main.pumpUntilDone(5000);
-    DWORD exitCode = 99;
-    ASSERT_EQ(WaitLedSaveWorker(5000, &exitCode), 1);
-    main.pumpPending();
+    DWORD exitCode = saveAndJoin(main);
     EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(main.done, 1);
     EXPECT_EQ(main.other, 0);
@@ -122,11 +128,7 @@ TEST_F(LedSaveTest, CompleteSaveStoresTheRunningEffect) {
 TEST_F(LedSaveTest, FailedFourthWriteStopsAndStillEndsTheWaitBox) {
     start("card\nmcu variant=2 version=\"240\"\nfault id=0x283AC65A status=-1 call=4 times=1");
     MessageCounter main;
-    ASSERT_EQ(StartLedSaveWorker(main.window(), 0, 0, 0), 0);
-    main.pumpUntilDone(5000);
-    DWORD exitCode = 99;
-    ASSERT_EQ(WaitLedSaveWorker(5000, &exitCode), 1);
-    main.pumpPending();
+    DWORD exitCode = saveAndJoin(main);
     EXPECT_EQ(exitCode, 1u);
     EXPECT_EQ(main.done, 1);
     EXPECT_EQ(sim.calls(0x283AC65A).size(), 4u) << "no write after the failed one";

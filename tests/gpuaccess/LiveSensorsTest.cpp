@@ -12,6 +12,7 @@
 #include "gpuaccess/Fans.h"
 #include "gpuaccess/NvApiFrame.h"
 #include "gpuaccess/PowerThermal.h"
+#include "gpuaccess/VfCurve.h"
 
 namespace {
 
@@ -49,6 +50,23 @@ TEST_F(LiveSensorsTest, WithoutDriftNothingMoves) {
     EXPECT_EQ(early.usage, 37);
     EXPECT_EQ(early.clock, 2505);
     EXPECT_EQ(early.tach, 1440u);
+}
+
+// Offsets written through the driver move the clocks read by their
+// difference to the offsets the card started with.
+TEST_F(LiveSensorsTest, ClocksFollowTheWrittenOffsets) {
+    sim.configure("card ps20_clock_offset[0][0]=-200000 point_offset[79]=30000");
+    ASSERT_GE(InitializeNvAPI(), 1);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2505);
+    EXPECT_EQ(SetPstates20NvAPI(0, kClockGraphics, 0, 100), 100);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2805);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, 7, kClockCurrent), 2805);  // the processor clock with it
+    EXPECT_EQ(clientClkVfPointOffset(0, 79, 80), 0);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2855);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockMemory, kClockCurrent), 10501);
+    EXPECT_EQ(SetPstates20NvAPI(0, kClockMemory, 0, 750), 750);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockMemory, kClockCurrent), 11251);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockBase), 2310);  // base clocks stay
 }
 
 TEST_F(LiveSensorsTest, GentleDriftMovesEveryReadingWithinBounds) {

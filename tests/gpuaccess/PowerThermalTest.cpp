@@ -299,6 +299,19 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"ThermalNotValid", "card thermal_flags=0", 100.0f, 0, -7.0f}),
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
 
+// Two entries of one policy and key: the information's last one counts,
+// and so does the status's.
+TEST_F(PowerThermalTest, LastPowerEntryWins) {
+    start("card power_policies=2 power_id[1]=0 power_min[1]=60000 power_default[1]=95000 power_max[1]=105000 "
+          "power_limit[1]=97000 power_limit[0]=100000");
+    EXPECT_EQ(ClientPowerPoliciesGetInfoNvAPI(0, 0, 0, 2), 60);
+    EXPECT_EQ(ClientPowerPoliciesGetInfoNvAPI(0, 0, 0, 1), 95);
+    EXPECT_EQ(ClientPowerPoliciesGetInfoNvAPI(0, 0, 0, 3), 105);
+    // The link takes the first entry: 110 % lies inside its range only.
+    float out = 0;
+    EXPECT_EQ(GetPowerTempLink(0, 0, 1, 110.0f, &out), 1);
+}
+
 TEST_F(PowerThermalTest, NoCardReadsNothing) {
     start("card");
     for (int gpu : {1, -1, 200}) {

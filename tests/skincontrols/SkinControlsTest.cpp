@@ -1,6 +1,8 @@
 // The skinned labels, pictures, slider and buttons on a skinned dialog under
-// Xvfb, checked by the pixels they put on screen. Every skin image is a flat
-// colour generated here, so each state's pixels are exact.
+// Xvfb, checked by the pixels they put on screen, at UiScale 1.0 and at the
+// default 0.6667 (a control that ignored its scale would pass at 1 alone).
+// Every skin image is a flat colour generated here, so each state's pixels
+// are exact away from the images' edges.
 #include "SkinFixture.h"
 #include "WindowCapture.h"
 
@@ -11,6 +13,7 @@
 #include "skin/CControlStatic.h"
 #include "skin/CSliderControl2.h"
 #include "skin/CTransparentStatic2.h"
+#include "skin/SkinFiles.h"
 #include "skin/SkinImages.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +29,17 @@ namespace {
 
 using skintest::Argb;
 using testsupport::WindowCapture;
+
+// The window width the skin is shrunk to, and its scale.
+struct Scale {
+    int shrink;
+    double value;
+    const char* name;
+};
+const Scale kScales[] = {{1920, 1.0, "scale1"}, {1280, 1280 / 1920.0, "scale0_6667"}};
+
+int S(long v, double scale) { return ScaleSkinCoordinate(v, scale); }
+int Side(int v, double scale) { return ScaleSkinImageSide(v, scale); }
 
 constexpr UINT kTemplateId = 100;
 constexpr UINT_PTR kTestTimer = 77;
@@ -122,10 +136,10 @@ struct Click {
 // A skinned page that holds one of each control and records what they send.
 class ControlsDialog : public CCDlg {
 public:
-    explicit ControlsDialog(const skintest::TempSkinFolder& skin) : CCDlg(kTemplateId), skin_(skin) {
+    ControlsDialog(const skintest::TempSkinFolder& skin, int shrink) : CCDlg(kTemplateId), skin_(skin) {
         wcscpy(SkinFilePath, skin.skinFile().c_str());
         wcscpy(UiFolder, skin.folder().c_str());
-        SetupSkin(L"SKIN TEST", skin.path(L"bg.png").c_str(), SkinSetupRect{40, 40, 0, 0}, 1920, 1920, 0, 0, 1);
+        SetupSkin(L"SKIN TEST", skin.path(L"bg.png").c_str(), SkinSetupRect{40, 40, 0, 0}, 1920, shrink, 0, 0, 1);
     }
     ~ControlsDialog() override { DestroyWindow(); }
 
@@ -231,7 +245,7 @@ RECT DrawnChannel(const CSliderControl2& slider) {
     return SliderChannelRect(channel);
 }
 
-class SkinControlsTest : public testing::Test {
+class SkinControlsTest : public testing::TestWithParam<Scale> {
 protected:
     static void SetUpTestSuite() { skin_ = new TestSkin(); }
     static void TearDownTestSuite() {
@@ -239,7 +253,8 @@ protected:
         skin_ = nullptr;
     }
     void SetUp() override {
-        dialog_ = std::make_unique<ControlsDialog>(skin_->folder());
+        s = GetParam().value;
+        dialog_ = std::make_unique<ControlsDialog>(skin_->folder(), GetParam().shrink);
         ASSERT_TRUE(dialog_->Open());
         SetCursorPos(1900, 1060);
         skintest::Pump(100);
@@ -261,38 +276,51 @@ protected:
 
     static TestSkin* skin_;
     std::unique_ptr<ControlsDialog> dialog_;
+    double s = 1.0;
 };
 
 TestSkin* SkinControlsTest::skin_ = nullptr;
 
-TEST_F(SkinControlsTest, DialogShowsEveryControlOverItsBackground) {
+TEST_P(SkinControlsTest, DialogShowsEveryControlOverItsBackground) {
     ControlsDialog& d = *dialog_;
     WindowCapture shot = WindowCapture::Of(d.m_hWnd);
     ASSERT_TRUE(shot.valid());
-    shot.savePng(L"skincontrols-dialog.png");
+    shot.savePng(std::wstring(L"skincontrols-dialog-") + (s < 1 ? L"0.6667" : L"1") + L".png");
 
     // The page's title label: white text over the background.
-    RECT title{10, 4, 300, 30};
+    RECT title{S(10, s), S(4, s), S(300, s), S(30, s)};
     EXPECT_GT(shot.countPixels(kWhite, &title), 0);
 
     // A button takes its image's size; its key-coloured hole shows the dialog.
-    EXPECT_EQ(40, SizeOf(d.plain).cx);
-    EXPECT_EQ(20, SizeOf(d.plain).cy);
-    EXPECT_EQ(kNormal, PixelOf(d.plain, d, 3, 3));
-    EXPECT_EQ(kBackground, PixelOf(d.plain, d, 15, 10));
+    EXPECT_EQ(Side(40, s), SizeOf(d.plain).cx);
+    EXPECT_EQ(Side(20, s), SizeOf(d.plain).cy);
+    EXPECT_EQ(kNormal, PixelOf(d.plain, d, S(3, s), S(3, s)));
+    EXPECT_EQ(kBackground, PixelOf(d.plain, d, S(15, s), S(10, s)));
 
     // A picture without fixed size takes its picture's size, hole and all.
-    EXPECT_EQ(30, SizeOf(d.icon).cx);
-    EXPECT_EQ(30, SizeOf(d.icon).cy);
-    EXPECT_EQ(kIcon, PixelOf(d.icon, d, 3, 3));
-    EXPECT_EQ(kBackground, PixelOf(d.icon, d, 15, 15));
+    EXPECT_EQ(Side(30, s), SizeOf(d.icon).cx);
+    EXPECT_EQ(Side(30, s), SizeOf(d.icon).cy);
+    EXPECT_EQ(kIcon, PixelOf(d.icon, d, S(3, s), S(3, s)));
+    EXPECT_EQ(kBackground, PixelOf(d.icon, d, S(15, s), S(15, s)));
 
-    // 400 x 300 fitted into 100 x 100: drawn at (0, 12), 100 x 75.
-    EXPECT_EQ(100, SizeOf(d.photo).cx);
-    EXPECT_EQ(kBackground, PixelOf(d.photo, d, 50, 5));
-    EXPECT_EQ(kPhoto, PixelOf(d.photo, d, 50, 13));
-    EXPECT_EQ(kPhoto, PixelOf(d.photo, d, 50, 86));
-    EXPECT_EQ(kBackground, PixelOf(d.photo, d, 50, 95));
+    // 400 x 300 fitted into the skin rectangle (100 x 100 at scale 1: drawn
+    // at (0, 12), 100 x 75), resampled once and drawn 1:1.
+    SIZE box = SizeOf(d.photo);
+    EXPECT_EQ(S(230, s) - S(130, s), box.cx);
+    RECT fit = FitPictureRect(box.cx, box.cy, 400, 300);
+    if (s == 1.0) {
+        EXPECT_EQ(12, fit.top);
+        EXPECT_EQ(87, fit.bottom);
+    }
+    int mid = box.cx / 2;
+    EXPECT_EQ(kBackground, PixelOf(d.photo, d, mid, fit.top - 3));
+    EXPECT_EQ(kPhoto, PixelOf(d.photo, d, mid, fit.top + 1));
+    EXPECT_EQ(kPhoto, PixelOf(d.photo, d, mid, fit.bottom - 2));
+    EXPECT_EQ(kBackground, PixelOf(d.photo, d, mid, fit.bottom + 3));
+    // The whole fitted area is the photo's own colour: no fringe.
+    RECT place = PlaceInDialog(d.photo, d);
+    RECT inner{place.left + fit.left, place.top + fit.top, place.left + fit.right, place.top + fit.bottom};
+    EXPECT_EQ((fit.right - fit.left) * (fit.bottom - fit.top), shot.countPixels(kPhoto, &inner));
 
     // The slider: the dialog's own background around a two-colour channel.
     EXPECT_EQ(kBackground, PixelOf(d.slider, d, 1, 1));
@@ -301,40 +329,63 @@ TEST_F(SkinControlsTest, DialogShowsEveryControlOverItsBackground) {
     EXPECT_EQ(kPositionPart, PixelOf(d.slider, d, channel.right - 4, channel.top));
 }
 
-TEST_F(SkinControlsTest, PlainButtonShowsHoverAndDownAndKeepsNormalWhenDisabled) {
+TEST_P(SkinControlsTest, SliderThumbFollowsTheScaleAndNoTicksShow) {
+    ControlsDialog& d = *dialog_;
+    RECT thumb;
+    d.slider.GetThumbRect(&thumb);
+    EXPECT_EQ(SliderThumbLength(s), thumb.bottom - thumb.top);
+    if (s < 1.0) {
+        EXPECT_LT(thumb.right - thumb.left, 11);  // the trackbar's own size at every width
+    }
+    RECT place = PlaceInDialog(d.slider, d);
+    WindowCapture shot = WindowCapture::Of(d.m_hWnd);
+    RECT round = SliderThumbSquare(thumb);
+    OffsetRect(&round, place.left, place.top);
+    EXPECT_GT(shot.countPixels(0xEBEBEB, &round), 0);
+    // Background, channel, position part and thumb, and nothing else: tick
+    // marks would add pixels of their own below the channel.
+    int area = (place.right - place.left) * (place.bottom - place.top);
+    int known = 0;
+    for (COLORREF c : {kBackground, kChannel, kPositionPart, static_cast<COLORREF>(0xEBEBEB)})
+        known += shot.countPixels(c, &place);
+    EXPECT_EQ(area, known);
+}
+
+TEST_P(SkinControlsTest, PlainButtonShowsHoverAndDownAndKeepsNormalWhenDisabled) {
     ControlsDialog& d = *dialog_;
     HoverOver(d.plain);
-    EXPECT_EQ(kHover, PixelOf(d.plain, d, 3, 3));
-    EXPECT_EQ(kBackground, PixelOf(d.plain, d, 15, 10));
+    EXPECT_EQ(kHover, PixelOf(d.plain, d, S(3, s), S(3, s)));
+    EXPECT_EQ(kBackground, PixelOf(d.plain, d, S(15, s), S(10, s)));
 
     d.plain.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     skintest::Pump(100);
-    EXPECT_EQ(kDown, PixelOf(d.plain, d, 3, 3));
+    EXPECT_EQ(kDown, PixelOf(d.plain, d, S(3, s), S(3, s)));
     d.plain.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     MoveAway();
-    EXPECT_EQ(kNormal, PixelOf(d.plain, d, 3, 3));
+    EXPECT_EQ(kNormal, PixelOf(d.plain, d, S(3, s), S(3, s)));
 
     d.plain.EnableWindow(FALSE);
     skintest::Pump(100);
-    EXPECT_EQ(kNormal, PixelOf(d.plain, d, 3, 3));
+    EXPECT_EQ(kNormal, PixelOf(d.plain, d, S(3, s), S(3, s)));
     EXPECT_EQ(0, d.plain.GetToggleMode());
 }
 
-TEST_F(SkinControlsTest, ToggledButtonShowsToggledImagesOfItsOwnShape) {
+TEST_P(SkinControlsTest, ToggledButtonShowsToggledImagesOfItsOwnShape) {
     ControlsDialog& d = *dialog_;
     EXPECT_EQ(2, d.tab.GetToggleMode());
     d.tab.SetToggleState(5);
     EXPECT_EQ(1, d.tab.GetToggleState());
     skintest::Pump(150);
-    EXPECT_EQ(48, SizeOf(d.tab).cx);
-    EXPECT_EQ(24, SizeOf(d.tab).cy);
-    EXPECT_EQ(kToggledNormal, PixelOf(d.tab, d, 45, 22));
+    EXPECT_EQ(Side(48, s), SizeOf(d.tab).cx);
+    EXPECT_EQ(Side(24, s), SizeOf(d.tab).cy);
+    const int fx = S(44, s), fy = S(21, s);  // inside the toggled image only
+    EXPECT_EQ(kToggledNormal, PixelOf(d.tab, d, fx, fy));
 
     HoverOver(d.tab);
-    EXPECT_EQ(kToggledHover, PixelOf(d.tab, d, 45, 22));
+    EXPECT_EQ(kToggledHover, PixelOf(d.tab, d, fx, fy));
     d.tab.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     skintest::Pump(100);
-    EXPECT_EQ(kToggledDown, PixelOf(d.tab, d, 45, 22));
+    EXPECT_EQ(kToggledDown, PixelOf(d.tab, d, fx, fy));
     d.tab.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     MoveAway();
     // A program-toggled button does not flip on a click.
@@ -343,46 +394,46 @@ TEST_F(SkinControlsTest, ToggledButtonShowsToggledImagesOfItsOwnShape) {
     // Back to the smaller plain image: the uncovered strip shows the dialog.
     d.tab.SetToggleState(0);
     skintest::Pump(150);
-    EXPECT_EQ(40, SizeOf(d.tab).cx);
+    EXPECT_EQ(Side(40, s), SizeOf(d.tab).cx);
     RECT place = PlaceInDialog(d.tab, d);
     WindowCapture shot = WindowCapture::Of(d.m_hWnd);
-    EXPECT_EQ(kNormal, shot.pixel(place.left + 3, place.top + 3));
-    EXPECT_EQ(kBackground, shot.pixel(place.left + 45, place.top + 22));
+    EXPECT_EQ(kNormal, shot.pixel(place.left + S(3, s), place.top + S(3, s)));
+    EXPECT_EQ(kBackground, shot.pixel(place.left + fx, place.top + fy));
 }
 
-TEST_F(SkinControlsTest, ToggledStateWithoutToggleImagesFallsBackInsteadOfVanishing) {
+TEST_P(SkinControlsTest, ToggledStateWithoutToggleImagesFallsBackInsteadOfVanishing) {
     ControlsDialog& d = *dialog_;
     d.plain.SetToggleState(1);
     skintest::Pump(150);
-    EXPECT_EQ(40, SizeOf(d.plain).cx);
-    EXPECT_EQ(20, SizeOf(d.plain).cy);
-    EXPECT_EQ(kNormal, PixelOf(d.plain, d, 3, 3));
+    EXPECT_EQ(Side(40, s), SizeOf(d.plain).cx);
+    EXPECT_EQ(Side(20, s), SizeOf(d.plain).cy);
+    EXPECT_EQ(kNormal, PixelOf(d.plain, d, S(3, s), S(3, s)));
     HoverOver(d.plain);
-    EXPECT_EQ(kHover, PixelOf(d.plain, d, 3, 3));
+    EXPECT_EQ(kHover, PixelOf(d.plain, d, S(3, s), S(3, s)));
 }
 
-TEST_F(SkinControlsTest, DisabledModeButtonShowsItsDisabledImageAndPressedWins) {
+TEST_P(SkinControlsTest, DisabledModeButtonShowsItsDisabledImageAndPressedWins) {
     ControlsDialog& d = *dialog_;
     d.mode.EnableWindow(FALSE);
     skintest::Pump(150);
-    EXPECT_EQ(30, SizeOf(d.mode).cx);
-    EXPECT_EQ(16, SizeOf(d.mode).cy);
+    EXPECT_EQ(Side(30, s), SizeOf(d.mode).cx);
+    EXPECT_EQ(Side(16, s), SizeOf(d.mode).cy);
     RECT place = PlaceInDialog(d.mode, d);
     WindowCapture shot = WindowCapture::Of(d.m_hWnd);
-    EXPECT_EQ(kDisabled, shot.pixel(place.left + 3, place.top + 3));
-    EXPECT_EQ(kBackground, shot.pixel(place.left + 35, place.top + 18));
+    EXPECT_EQ(kDisabled, shot.pixel(place.left + S(3, s), place.top + S(3, s)));
+    EXPECT_EQ(kBackground, shot.pixel(place.left + S(35, s), place.top + S(18, s)));
 
     // Pushed while disabled (the program can set it): pressed wins.
     d.mode.SetState(TRUE);
     skintest::Pump(150);
-    EXPECT_EQ(kDown, PixelOf(d.mode, d, 3, 3));
+    EXPECT_EQ(kDown, PixelOf(d.mode, d, S(3, s), S(3, s)));
     d.mode.SetState(FALSE);
     d.mode.EnableWindow(TRUE);
     skintest::Pump(150);
-    EXPECT_EQ(kNormal, PixelOf(d.mode, d, 3, 3));
+    EXPECT_EQ(kNormal, PixelOf(d.mode, d, S(3, s), S(3, s)));
 }
 
-TEST_F(SkinControlsTest, CaptionIsDrawnOnlyWithATextFormat) {
+TEST_P(SkinControlsTest, CaptionIsDrawnOnlyWithATextFormat) {
     ControlsDialog& d = *dialog_;
     WindowCapture shot = WindowCapture::Of(d.m_hWnd);
     RECT withFormat = PlaceInDialog(d.caption, d);
@@ -391,7 +442,7 @@ TEST_F(SkinControlsTest, CaptionIsDrawnOnlyWithATextFormat) {
     EXPECT_EQ(0, shot.countPixels(kWhite, &withoutFormat));
 }
 
-TEST_F(SkinControlsTest, ClickToggleFlipsBeforeTheParentHearsTheClick) {
+TEST_P(SkinControlsTest, ClickToggleFlipsBeforeTheParentHearsTheClick) {
     ControlsDialog& d = *dialog_;
     EXPECT_EQ(1, d.sync.GetToggleMode());
     d.sync.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
@@ -400,23 +451,48 @@ TEST_F(SkinControlsTest, ClickToggleFlipsBeforeTheParentHearsTheClick) {
     EXPECT_EQ(static_cast<UINT>(kSyncId), d.clicks[0].id);
     EXPECT_EQ(1, d.clicks[0].toggleState);
     skintest::Pump(150);
-    EXPECT_EQ(kToggledNormal, PixelOf(d.sync, d, 3, 3));
+    EXPECT_EQ(kToggledNormal, PixelOf(d.sync, d, S(3, s), S(3, s)));
 
     d.sync.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     d.sync.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     ASSERT_EQ(2u, d.clicks.size());
     EXPECT_EQ(0, d.clicks[1].toggleState);
-
-    // A release whose press began elsewhere flips too, without a click.
-    d.sync.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(1, d.sync.GetToggleState());
-    EXPECT_EQ(2u, d.clicks.size());
 }
 
-TEST_F(SkinControlsTest, LabelChangedFromLongToShortShowsOnlyTheShortText) {
+// The button's state and the clicks its parent heard never disagree: it
+// flips exactly when it reports a click.
+TEST_P(SkinControlsTest, ClickToggleFlipsOnlyWithAClick) {
+    ControlsDialog& d = *dialog_;
+    // A release whose press began elsewhere: no click, no flip.
+    d.sync.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(0, d.sync.GetToggleState());
+    // A press dragged off the button and released outside.
+    d.sync.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    d.sync.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 200));
+    d.sync.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
+    EXPECT_EQ(0, d.sync.GetToggleState());
+    EXPECT_TRUE(d.clicks.empty());
+    // A click and a fast double click: one click heard, one flip.
+    d.sync.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    d.sync.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    d.sync.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    d.sync.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(static_cast<int>(d.clicks.size() % 2), d.sync.GetToggleState());
+    // The space bar clicks, and flips.
+    size_t before = d.clicks.size();
+    int state = d.sync.GetToggleState();
+    d.sync.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+    d.sync.SendMessage(WM_KEYUP, VK_SPACE, 0);
+    ASSERT_EQ(before + 1, d.clicks.size());
+    EXPECT_EQ(state ^ 1, d.sync.GetToggleState());
+    EXPECT_EQ(state ^ 1, d.clicks.back().toggleState);
+    ReleaseCapture();
+}
+
+TEST_P(SkinControlsTest, LabelChangedFromLongToShortShowsOnlyTheShortText) {
     ControlsDialog& d = *dialog_;
     RECT place = PlaceInDialog(d.label, d);
-    RECT rightHalf{place.left + 60, place.top, place.right, place.bottom};
+    RECT rightHalf{place.left + S(60, s), place.top, place.right, place.bottom};
     int area = (rightHalf.right - rightHalf.left) * (rightHalf.bottom - rightHalf.top);
     WindowCapture before = WindowCapture::Of(d.m_hWnd);
     ASSERT_LT(before.countPixels(kBackground, &rightHalf), area);
@@ -424,11 +500,11 @@ TEST_F(SkinControlsTest, LabelChangedFromLongToShortShowsOnlyTheShortText) {
     d.label.SetWindowText(L"I");
     WindowCapture after = WindowCapture::Of(d.m_hWnd);
     EXPECT_EQ(area, after.countPixels(kBackground, &rightHalf));
-    RECT leftPart{place.left, place.top, place.left + 30, place.bottom};
+    RECT leftPart{place.left, place.top, place.left + S(30, s), place.bottom};
     EXPECT_GT(after.countPixels(kWhite, &leftPart), 0);
 }
 
-TEST_F(SkinControlsTest, PicturePostsDoubleClickAndRightReleaseInScreenCoordinates) {
+TEST_P(SkinControlsTest, PicturePostsDoubleClickAndRightReleaseInScreenCoordinates) {
     ControlsDialog& d = *dialog_;
     d.photo.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(7, 9));
     d.photo.SendMessage(WM_RBUTTONUP, MK_SHIFT, MAKELPARAM(20, 30));
@@ -445,7 +521,7 @@ TEST_F(SkinControlsTest, PicturePostsDoubleClickAndRightReleaseInScreenCoordinat
     EXPECT_EQ(MAKELPARAM(up.x, up.y), d.posted[1].lParam);
 }
 
-TEST_F(SkinControlsTest, ChannelFollowsPositionSetByTheProgram) {
+TEST_P(SkinControlsTest, ChannelFollowsPositionSetByTheProgram) {
     ControlsDialog& d = *dialog_;
     RECT channel = DrawnChannel(d.slider);
     int between = channel.left + (channel.right - channel.left) / 2;  // clear of the thumb at 25 and 75
@@ -474,7 +550,7 @@ void DragThumb(CSliderControl2& slider, int toX, int step) {
     slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(toX, y));
 }
 
-TEST_F(SkinControlsTest, DragScrollsTheParentAndTheChannelKeepsUp) {
+TEST_P(SkinControlsTest, DragScrollsTheParentAndTheChannelKeepsUp) {
     ControlsDialog& d = *dialog_;
     RECT channel = DrawnChannel(d.slider);
     int from = SliderPositionLeft(channel, d.slider.GetPos(), 0, 100);
@@ -494,7 +570,7 @@ TEST_F(SkinControlsTest, DragScrollsTheParentAndTheChannelKeepsUp) {
     EXPECT_EQ(passed.right - passed.left, WindowCapture::Of(d.m_hWnd).countPixels(kChannel, &passed));
 }
 
-TEST_F(SkinControlsTest, TimersKeepFiringWhileASliderIsShownAndMoved) {
+TEST_P(SkinControlsTest, TimersKeepFiringWhileASliderIsShownAndMoved) {
     ControlsDialog& d = *dialog_;
     ASSERT_TRUE(d.slider.IsWindowVisible());
     d.SetTimer(kTestTimer, 50);
@@ -511,5 +587,8 @@ TEST_F(SkinControlsTest, TimersKeepFiringWhileASliderIsShownAndMoved) {
     // itself invalid would leave none.
     EXPECT_GE(d.timerTicks, 12);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, SkinControlsTest, testing::ValuesIn(kScales),
+                         [](const testing::TestParamInfo<Scale>& info) { return std::string(info.param.name); });
 
 }  // namespace
