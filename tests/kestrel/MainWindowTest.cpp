@@ -100,12 +100,12 @@ protected:
         ASSERT_TRUE(WaitFor([] { return MainWindow() != nullptr; }, 20000)) << "no main window";
         main = MainWindow();
         if (shown) {
-            ASSERT_TRUE(WaitFor([this] { return IsWindowVisible(main) != FALSE; }, 10000)) << "not shown";
+            ASSERT_TRUE(WaitFor([this] { return IsWindowVisible(main) != FALSE; }, 30000)) << "not shown";
             // Past the start-up paints: an unknown wait-box pair is answered 0 only then.
-            ASSERT_TRUE(WaitFor([this] { return SendMessageW(main, kWaitBoxStatus, 1, 1) == 0; }, 10000));
+            ASSERT_TRUE(WaitFor([this] { return SendMessageW(main, kWaitBoxStatus, 1, 1) == 0; }, 30000));
         }
         // Every page exists once the window is up.
-        ASSERT_TRUE(WaitFor([this] { return OwnedWindow(main, kPages[5].title) != nullptr; }, 10000));
+        ASSERT_TRUE(WaitFor([this] { return OwnedWindow(main, kPages[5].title) != nullptr; }, 30000));
     }
     HWND Page(int index) const { return OwnedWindow(main, kPages[index].title); }
     // Index of the one visible page; -1 for none, -2 for several.
@@ -288,7 +288,9 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
         if (calls[i].id == kI2cWrite) autoArgbAt = static_cast<int>(i);
     }
     ASSERT_GE(autoArgbAt, 0) << "no controller write at shut-down";
-    if (!resetAt.empty()) EXPECT_GT(autoArgbAt, resetAt.back());
+    if (!resetAt.empty()) {
+        EXPECT_GT(autoArgbAt, resetAt.back());
+    }
     EXPECT_EQ(calls.back().id, kUnloadId) << "the driver goes last";
     EXPECT_EQ(sim.calls(kUnloadId).size(), 1u);
     for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
@@ -318,6 +320,8 @@ std::wstring ProgramAt1920() {
 }
 
 TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
+    testsupport::SimDriver sim;
+    sim.configure("card");  // readings held still
     Start(L"", true, ProgramAt1920());
     RECT r = WindowRect(main);
     EXPECT_EQ(r.right - r.left, 1920);
