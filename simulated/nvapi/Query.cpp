@@ -22,6 +22,7 @@ EntryList (*const kAreas[])() = {
     VfCurveEntries,
     DriverSettingsEntries,
     LightingEntries,
+    ScannerEntries,
 };
 
 void* Lookup(uint32_t id) {

@@ -19,6 +19,7 @@
 #include "simulated/nvapi/SimLive.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLightingScenario.h"
+#include "simulated/nvapi/SimScanScenario.h"
 
 namespace nvsim {
 
@@ -223,6 +224,7 @@ bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<Ke
     if (word == "fault") return ApplyFault(m, pairs);
     if (word == "versions") return ApplyVersions(m, pairs);
     if (IsLightingStatement(word)) return ApplyLightingStatement(m, word, pairs);
+    if (word == "scan") return ApplyScanStatement(m.scan, pairs);
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
             if (!SetMachineField(m, kv)) return false;

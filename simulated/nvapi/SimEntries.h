@@ -14,5 +14,6 @@ EntryList FanEntries();
 EntryList VfCurveEntries();
 EntryList DriverSettingsEntries();
 EntryList LightingEntries();
+EntryList ScannerEntries();
 
 }  // namespace nvsim

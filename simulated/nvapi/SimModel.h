@@ -12,6 +12,7 @@
 #include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
+#include "simulated/nvapi/SimScan.h"
 
 namespace nvsim {
 
@@ -253,6 +254,7 @@ struct SimMachine {
     SimLiveSettings live;
     SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
+    SimScanModel scan;
 };
 
 }  // namespace nvsim

@@ -1,0 +1,4 @@
+// The one application object; the class layer's entry point runs it.
+#include "vireo/CVireoApp.h"
+
+CVireoApp theApp;
