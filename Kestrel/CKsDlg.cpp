@@ -411,7 +411,10 @@ void CKsDlg::ApplyTooltipSettings() {
     m_ocPage.ApplyTooltipSettings();
     m_settingPage.ApplyTooltipSettings();
     m_ledPage.ApplyTooltipSettings();
-    int pause = on ? 0 : 1;
+    SetTooltipPause(on ? 0 : 1);
+}
+
+void CKsDlg::SetTooltipPause(int pause) {
     m_tooltipPause = m_settingPage.TooltipPause = m_ocPage.TooltipPause = m_ledPage.TooltipPause = pause;
 }
 
@@ -426,10 +429,10 @@ void CKsDlg::MarkProfileButton(int id) {
 }
 
 void CKsDlg::ShowAboutBox() {
-    m_tooltipPause = m_settingPage.TooltipPause = m_ocPage.TooltipPause = m_ledPage.TooltipPause = 1;
+    SetTooltipPause(1);
     CDialogEx about(IDD_ABOUTBOX, this);
     about.DoModal();
-    m_tooltipPause = m_settingPage.TooltipPause = m_ocPage.TooltipPause = m_ledPage.TooltipPause = 0;
+    SetTooltipPause(0);
 }
 
 void CKsDlg::ShowGpuMenu(CWnd* owner, POINT at) {
@@ -862,11 +865,15 @@ void CKsDlg::ShowPage(int id) {
 
 void CKsDlg::HideToTray() {
     ShowWindow(SW_HIDE);
+    HidePages();
+    ShowWindow(SW_HIDE);
+    ModifyTrayIcon();
+}
+
+void CKsDlg::HidePages() {
     for (int i = 0; i < kPageCount; ++i) {
         if (Page(i)->m_hWnd) Page(i)->ShowWindow(SW_HIDE);
     }
-    ShowWindow(SW_HIDE);
-    ModifyTrayIcon();
 }
 
 void CKsDlg::PlacePages() {
@@ -919,6 +926,13 @@ void CKsDlg::SetPhoto(const wchar_t* path) {
     m_photo.SetImages(paths);
 }
 
+void CKsDlg::SetAndStorePhoto(const wchar_t* path) {
+    SetPhoto(path);
+    wchar_t name[64];
+    swprintf(name, 64, L"UserMode%dPhoto", ActiveProfile);
+    WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, name, path);
+}
+
 bool CKsDlg::RunPhotoDialog(wchar_t* path, DWORD capacity) {
     path[0] = L'\0';
     OPENFILENAMEW ofn{};
@@ -937,16 +951,11 @@ void CKsDlg::ChoosePhotoFile() {
     if (!RunPhotoDialog(path, kPathLength)) return;
     // A file that is no picture leaves the photo as it is.
     if (!PhotoLoads(path)) return;
-    SetPhoto(path);
-    wchar_t name[64];
-    swprintf(name, 64, L"UserMode%dPhoto", ActiveProfile);
-    WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, name, path);
+    SetAndStorePhoto(path);
 }
 
 void CKsDlg::ChangePhoto() {
-    for (int i = 0; i < kPageCount; ++i) {
-        if (Page(i)->m_hWnd) Page(i)->ShowWindow(SW_HIDE);
-    }
+    HidePages();
     ModifyTrayIcon();
     ChoosePhotoFile();
     ShowPage(0);
@@ -954,11 +963,7 @@ void CKsDlg::ChangePhoto() {
 
 void CKsDlg::ResetPhoto() {
     wchar_t path[kPathLength];
-    if (!JoinUiPath(path, L"photo.jpg")) return;
-    SetPhoto(path);
-    wchar_t name[64];
-    swprintf(name, 64, L"UserMode%dPhoto", ActiveProfile);
-    WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, name, path);
+    if (JoinUiPath(path, L"photo.jpg")) SetAndStorePhoto(path);
 }
 
 // ---- Restore, close, power, session -----------------------------------------
@@ -980,12 +985,7 @@ void CKsDlg::RestoreDefaults(int quitting) {
     }
     std::wstring photo0 = ReadSkinValue(L"Photo", L"Photo0", SkinFilePath);
     wchar_t path[kPathLength];
-    if (!photo0.empty() && JoinUiPath(path, photo0.c_str())) {
-        SetPhoto(path);
-        wchar_t name[64];
-        swprintf(name, 64, L"UserMode%dPhoto", ActiveProfile);
-        WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, name, path);
-    }
+    if (!photo0.empty() && JoinUiPath(path, photo0.c_str())) SetAndStorePhoto(path);
     SaveProfile(ActiveProfile);
 }
 

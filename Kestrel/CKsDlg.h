@@ -112,6 +112,11 @@ private:
     void PlacePages();
     void SetPagesEnabled(BOOL enable);
     void SetPhoto(const wchar_t* path);
+    // Shows the photo and stores it as the active profile's.
+    void SetAndStorePhoto(const wchar_t* path);
+    void HidePages();
+    // The pause flags of the main window and of the three pages with tool tips.
+    void SetTooltipPause(int pause);
     bool RunPhotoDialog(wchar_t* path, DWORD capacity);
     void StartFrameView();
     void StopFrameView();

@@ -61,7 +61,7 @@ CWnd::~CWnd() {
         return;
     }
     // Destroyed while still bound: the messages of its end reach this level.
-    if (IsOwnThreadWindow(m_hWnd)) DestroyFromDestructor(typeid(CWnd));
+    if (IsOwnThreadWindow(m_hWnd)) DestroyWindow();
     Unbind();
 }
 

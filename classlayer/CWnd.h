@@ -126,8 +126,8 @@ public:
     int ReleaseDC(HDC dc);
     CMenu* GetSystemMenu(BOOL revert) const;
 
-    // Windows that outlived a more-derived part of their object: that part's
-    // WM_DESTROY work never ran. A class that handles WM_DESTROY destroys its
+    // Dialogs whose window outlived a more-derived part of their object: that
+    // part's WM_DESTROY work never ran. A class that handles WM_DESTROY destroys its
     // window in its own destructor (DestroyFromDestructor), so that its
     // handlers still run whichever of window and object goes first.
     static int LateDestroyCount();

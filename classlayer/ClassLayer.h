@@ -12,4 +12,5 @@
 #include "classlayer/CSliderCtrl.h"
 #include "classlayer/CStatic.h"
 #include "classlayer/CWinApp.h"
+#include "classlayer/CWinThread.h"
 #include "classlayer/CWnd.h"

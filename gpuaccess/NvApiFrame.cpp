@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <mutex>
 #include <unordered_map>
 
@@ -28,6 +29,7 @@ using QueryFunction = void*(__cdecl*)(uint32_t);
 std::mutex g_loaderLock;
 HMODULE g_driver = nullptr;
 bool g_driverTried = false;
+const wchar_t* g_driverLibrary = kDriverLibrary;
 QueryFunction g_query = nullptr;
 std::unordered_map<uint32_t, void*> g_functions;
 
@@ -41,14 +43,20 @@ std::atomic<DebugModeWarningBox> g_debugModeBox{ShowDebugModeBox};
 HMODULE LoadDriverFromSystemFolder() {
     wchar_t path[MAX_PATH];
     UINT n = GetSystemDirectoryW(path, MAX_PATH);
-    const size_t nameLength = sizeof kDriverLibrary / sizeof kDriverLibrary[0];
+    const size_t nameLength = wcslen(g_driverLibrary) + 1;
     if (n == 0 || n + 1 + nameLength > MAX_PATH) return nullptr;
     path[n] = L'\\';
-    memcpy(path + n + 1, kDriverLibrary, sizeof kDriverLibrary);
+    wmemcpy(path + n + 1, g_driverLibrary, nameLength);
     return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace
+
+void UseDriverLibrary(const wchar_t* fileName) {
+    std::lock_guard<std::mutex> guard(g_loaderLock);
+    if (!g_driverTried && fileName && *fileName && !wcschr(fileName, L'\\') && !wcschr(fileName, L'/'))
+        g_driverLibrary = fileName;
+}
 
 void* QueryNvInterface(uint32_t id) {
     std::lock_guard<std::mutex> guard(g_loaderLock);

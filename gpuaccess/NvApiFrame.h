@@ -38,6 +38,12 @@ void ArmDebugModeWarning(int flag);
 // The driver's unload entry; no layer function may be called afterwards.
 void UnloadNvAPI();
 
+// The driver library's file name in the system folder, when a program needs
+// another one than its bitness's own ("nvapi64.dll", "nvapi.dll"). Only a
+// plain file name is taken, and only before the first driver call; `fileName`
+// must stay valid.
+void UseDriverLibrary(const wchar_t* fileName);
+
 // Shows the debug-mode warning; tests replace it to count the boxes.
 using DebugModeWarningBox = void (*)(const wchar_t* text, const wchar_t* caption);
 void SetDebugModeWarningBox(DebugModeWarningBox box);

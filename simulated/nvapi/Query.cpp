@@ -23,6 +23,7 @@ EntryList (*const kAreas[])() = {
     DriverSettingsEntries,
     LightingEntries,
     ScannerEntries,
+    MemoryBusEntries,
 };
 
 void* Lookup(uint32_t id) {

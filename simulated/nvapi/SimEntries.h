@@ -15,5 +15,6 @@ EntryList VfCurveEntries();
 EntryList DriverSettingsEntries();
 EntryList LightingEntries();
 EntryList ScannerEntries();
+EntryList MemoryBusEntries();
 
 }  // namespace nvsim

@@ -99,6 +99,7 @@ const Field* CardTable(size_t& n) {
         CardNumber("shader_subpipes", offsetof(SimCard, shaderSubPipes), 4),
         CardNumber("cores", offsetof(SimCard, coreCount), 4),
         CardNumber("usage_flags", offsetof(SimCard, usageFlags), 4),
+        CardNumber("memory_bus_width", offsetof(SimCard, memoryBus.widthBits), 4),
         Usage("usage_present", offsetof(SimUsage, present)),
         Usage("usage_percent", offsetof(SimUsage, percent)),
 
@@ -273,6 +274,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultPowerFans(c);
     FillDefaultVfCurve(c.vf);
     FillDefaultLighting(c);
+    c.memoryBus = SimMemoryBusModel{192, 0};
     (void)index;
 }
 

@@ -9,6 +9,7 @@
 #include "simulated/nvapi/SimDrift.h"
 #include "simulated/nvapi/SimDriverSettings.h"
 #include "simulated/nvapi/SimFans.h"
+#include "simulated/nvapi/SimMemoryBus.h"
 #include "simulated/nvapi/SimPower.h"
 #include "simulated/nvapi/SimVfCurve.h"
 #include "simulated/nvapi/SimLighting.h"
@@ -180,6 +181,7 @@ struct SimCard {
     SimVfCurveModel vf;
     SimLighting lighting;
     SimRestingOffsets resting;
+    SimMemoryBusModel memoryBus;
 };
 
 // What the driver says a count is.

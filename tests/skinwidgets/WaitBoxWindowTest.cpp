@@ -225,4 +225,24 @@ TEST(WarningBoxWindowTest, OkAndCloseHideItAndItComesBackWithItsText) {
     EXPECT_TRUE(box.IsWindow());
 }
 
+// Both boxes destroy their window in their own destructor: dying before the
+// window, they still run their shut-down work (the wait box kills its timer).
+TEST(BoxDestroyOrderTest, BoxesDyingFirstSkipNoShutDownWork) {
+    int late = CWnd::LateDestroyCount();
+    HWND wait = nullptr, warning = nullptr;
+    {
+        WaitBoxDlg box;
+        WarningMsgDlg warn;
+        ASSERT_TRUE(box.Create(IDD_WAIT_BOX));
+        ASSERT_TRUE(warn.Create(IDD_WARNING_BOX));
+        wait = box.m_hWnd;
+        warning = warn.m_hWnd;
+        box.PostMessage(WM_WAITBOXCOMMAND, 0, WaitBoxCommandParam(WaitBoxStart));
+        Pump(50);
+    }
+    EXPECT_FALSE(IsWindow(wait));
+    EXPECT_FALSE(IsWindow(warning));
+    EXPECT_EQ(late, CWnd::LateDestroyCount());
+}
+
 }  // namespace

@@ -334,4 +334,40 @@ TEST_F(Vireo, StopEndsTheScanWithoutAResult) {
     }
 }
 
+TEST_F(Vireo, AboutBoxFromTheSystemMenu) {
+    sim.configure("scan quiet=1\n");
+    ASSERT_TRUE(vireo.start(Exe(L"vireo.exe"), L""));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(vireo.id(), kScanningTitle)) != nullptr; }, 15000));
+    PostMessageW(dialog, WM_SYSCOMMAND, 16, 0);
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (about = DialogOf(vireo.id(), L"About vireo")) != nullptr; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return FindWindowExW(about, nullptr, L"Static", L"vireo, Version 2.3") != nullptr; },
+                        5000));
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+    EXPECT_EQ(Title(dialog), kScanningTitle);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);  // stops the scan
+    EXPECT_NE(vireo.wait(15000), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+TEST_F(Vireo, DriverProgressOf100EndsTheDialogWhileTheScanRuns) {
+    // The dialog goes at its next tick; the worker still waits for the driver,
+    // so the dialog stops the scan and lets the worker finish before it goes.
+    sim.configure("scan type=0 value=100 delay=100\nscan type=0 value=50 delay=60000\n");
+    DWORD started = GetTickCount();
+    ASSERT_TRUE(vireo.start(Exe(L"vireo.exe"), L""));
+    bool resultSeen = false;
+    WaitFor([&] {
+        HWND result = ResultWindow(vireo.id());
+        resultSeen = resultSeen || (result && IsWindowVisible(result));
+        return !vireo.running();
+    }, 20000);
+    EXPECT_EQ(vireo.wait(0), 0u);
+    EXPECT_LT(GetTickCount() - started, 8000u);
+    EXPECT_FALSE(resultSeen);
+    EXPECT_EQ(ScanRequests(sim), (Requests{"register", "start", "stop", "stop"}));
+    EXPECT_EQ(sim.calls(0xD22BDD7E).size(), 1u) << "the driver is unloaded once, after the worker";
+}
+
 }  // namespace

@@ -1,0 +1,215 @@
+// Vellum as a user meets it: the real Vellum.exe (its 64-bit test build)
+// under Wine on the simulated card, with the stand-in panel in place of the
+// USB one.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "Artifacts.h"
+#include "ProcessRunner.h"
+#include "RegistryProbe.h"
+#include "SimDriver.h"
+#include "StandInPanel.h"
+
+namespace {
+
+using testsupport::ChildProcess;
+using testsupport::ReadRawValue;
+using testsupport::WaitFor;
+using vellumtest::PanelEvent;
+using vellumtest::StandInPanel;
+
+constexpr wchar_t kRunPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr uint32_t kNvIdUnload = 0xD22BDD7E;
+constexpr uint32_t kNvIdInitialize = 0x0150E828;
+
+std::wstring VellumExe() { return testsupport::ProgramFolder() + L"UI\\Vellum.exe"; }
+HWND VellumWindow() { return FindWindowW(L"#32770", L"Vellum"); }
+
+DWORD OwnerOf(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return pid;
+}
+
+// The file names of the modules a process has loaded, lower-cased.
+std::vector<std::wstring> ModulesOf(DWORD pid) {
+    std::vector<std::wstring> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) return names;
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+        std::wstring name = entry.szModule;
+        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+        names.push_back(name);
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
+bool Has(const std::vector<std::wstring>& list, const std::wstring& item) {
+    for (const auto& e : list)
+        if (e == item) return true;
+    return false;
+}
+
+class VellumProgram : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(VellumWindow(), nullptr) << "a Vellum window is left from elsewhere"; }
+    void TearDown() override {
+        first.kill();
+        second.kill();
+    }
+    void StartWithPanel(const std::wstring& arguments = L"") {
+        ASSERT_TRUE(panel.start("device panel vid=0x1209 pid=1 page=0xFFC0 usage=0x0C00"));
+        ASSERT_TRUE(first.start(VellumExe(), arguments, {panel.environmentEntry()}));
+        ASSERT_TRUE(WaitFor([] { return VellumWindow() != nullptr; }, 20000)) << "Vellum's window did not appear";
+        EXPECT_EQ(OwnerOf(VellumWindow()), first.id());
+    }
+
+    testsupport::SimDriver sim;
+    StandInPanel panel;
+    ChildProcess first;
+    ChildProcess second;
+};
+
+TEST_F(VellumProgram, InstallAndUninstallTheRunValue) {
+    ASSERT_TRUE(first.start(VellumExe(), L"/install"));
+    EXPECT_EQ(first.wait(30000), 0u);
+    auto value = ReadRawValue(HKEY_CURRENT_USER, kRunPath, L"Vellum");
+    ASSERT_TRUE(value.exists);
+    EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(value.text(), L"\"" + VellumExe() + L"\" /A");
+    EXPECT_EQ(value.bytes.size(), (value.text().size() + 1) * sizeof(wchar_t));  // with its terminating null
+    EXPECT_EQ(VellumWindow(), nullptr);
+
+    ASSERT_TRUE(first.start(VellumExe(), L"/UNINSTALL"));
+    EXPECT_EQ(first.wait(30000), 0u);
+    EXPECT_FALSE(ReadRawValue(HKEY_CURRENT_USER, kRunPath, L"Vellum").exists);
+    EXPECT_EQ(VellumWindow(), nullptr);
+}
+
+TEST_F(VellumProgram, SendsTheCardToThePanelAboutOnceASecond) {
+    sim.configure("card name=\"NVIDIA GeForce RTX 4080 SUPER Founders\" memory_bus_width=256 frame_buffer_kb=16777216 "
+                  "ram_type=8 bios_revision=0x95041A00 bios_oem=0xB5\nmachine driver_version=54633");
+    StartWithPanel();
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= 5; }, 12000)) << "too few reports";
+    std::vector<PanelEvent> reports = panel.reports("panel");
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        const PanelEvent& r = reports[i];
+        // The report of the start goes out before the first tick has given
+        // it its header and CRC; the panel refuses it.
+        if (i == 0 && r.verdict == "bad-header") continue;
+        EXPECT_EQ(r.verdict, "ok");
+        ASSERT_EQ(r.bytes.size(), 65u);
+        const uint8_t* d = r.bytes.data() + 1;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(d + 20), 25), "NVIDIA GeForce RTX 4080 S");
+        EXPECT_EQ(d[45], 0);
+        EXPECT_EQ(d[46] | (d[47] << 8), 256);
+        EXPECT_EQ(d[48] | (d[49] << 8), 16384);
+        EXPECT_EQ(d[50], 8);  // GDDR5
+        EXPECT_EQ(std::vector<uint8_t>(d + 51, d + 56), (std::vector<uint8_t>{0x95, 0x04, 0x1A, 0x00, 0xB5}));
+        EXPECT_EQ(d[56] | (d[57] << 8), 54633);
+        if (i > 0) {
+            // The first report goes out at start, the others with the one-second timer.
+            ULONGLONG gap = r.ms - reports[i - 1].ms;
+            if (i > 1) {
+                EXPECT_GE(gap, 500u);
+            }
+            EXPECT_LE(gap, 1700u);
+        }
+    }
+    // The time bytes are the local time of the moment.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_s(&local, &now);
+    const uint8_t* last = reports.back().bytes.data() + 1;
+    EXPECT_EQ(last[12] | (last[13] << 8), local.tm_year);
+    EXPECT_EQ(last[14], local.tm_mon);
+    EXPECT_EQ(last[15], local.tm_mday);
+    EXPECT_EQ(last[16], local.tm_wday);
+    EXPECT_EQ(panel.count("panel", "connect"), 1);
+
+    // The 32-bit name of the driver library, from the system folder.
+    std::vector<std::wstring> modules = ModulesOf(first.id());
+    EXPECT_TRUE(Has(modules, L"nvapi.dll"));
+    EXPECT_FALSE(Has(modules, L"nvapi64.dll"));
+
+    // The window is never seen.
+    HWND window = VellumWindow();
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_FALSE(IsWindowVisible(window)) << rect.left << "," << rect.top << " " << rect.right - rect.left << "x"
+                                          << rect.bottom - rect.top;
+    EXPECT_TRUE((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0);
+}
+
+TEST_F(VellumProgram, CloseWhileConnectedEndsWithinASecond) {
+    sim.clearLog();
+    StartWithPanel();
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= 2; }, 12000));
+    DWORD start = GetTickCount();
+    PostMessageW(VellumWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.wait(10000), 0u);
+    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_TRUE(WaitFor([&] { return panel.count("panel", "disconnect") == 1; }, 3000));
+    auto unloads = sim.calls(kNvIdUnload);
+    ASSERT_EQ(unloads.size(), 1u);
+    EXPECT_EQ(unloads[0].pid, first.id());
+    EXPECT_EQ(sim.calls(kNvIdInitialize).size(), 1u);
+}
+
+// The notification menu driven with the keyboard, as a user does: "Status",
+// then "Current". The next report asks the panel for the status page and
+// carries the current clocks instead of the base ones.
+TEST_F(VellumProgram, MenuChoiceReachesTheNextReport) {
+    sim.configure("card clock_base[0]=1500000 clock_current[0]=2205000 clock_base[4]=10501000 clock_current[4]=9001000");
+    StartWithPanel();
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= 2; }, 12000));
+    const std::vector<uint8_t> last = panel.reports("panel").back().bytes;
+    const uint8_t* before = last.data() + 1;
+    EXPECT_EQ(before[2] | (before[3] << 8), 1500);
+    EXPECT_EQ(before[61], 0);
+
+    HWND window = VellumWindow();
+    PostMessageW(window, 0x800, MAKEWPARAM(200, 200), MAKELPARAM(WM_RBUTTONUP, 1));
+    auto menuShown = [] { return FindWindowW(L"#32768", nullptr) != nullptr && IsWindowVisible(FindWindowW(L"#32768", nullptr)); };
+    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "the menu did not open";
+    // Clock, Information, Status; into its submenu (Base), then Current.
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) {
+        PostMessageW(window, WM_KEYDOWN, key, 0);
+        Sleep(150);
+    }
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(L"#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowW(L"#32768", nullptr)); }, 5000));
+    size_t seen = panel.reports("panel").size();
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= seen + 2; }, 5000));
+    std::vector<PanelEvent> reports = panel.reports("panel");
+    int statusPages = 0;
+    for (size_t i = seen - 1; i < reports.size(); ++i) statusPages += reports[i].bytes[62] == 3 ? 1 : 0;
+    EXPECT_EQ(statusPages, 1);  // sent in one report, then 0 again
+    const uint8_t* after = reports.back().bytes.data() + 1;
+    EXPECT_EQ(after[2] | (after[3] << 8), 2205);
+    EXPECT_EQ(after[4] | (after[5] << 8), 9001);
+    EXPECT_EQ(after[61], 0);
+}
+
+TEST_F(VellumProgram, SecondInstanceEndsAndLeavesTheFirstRunning) {
+    StartWithPanel();
+    for (const wchar_t* sw : {L"/a", L""}) {
+        ASSERT_TRUE(second.start(VellumExe(), sw, {panel.environmentEntry()}));
+        EXPECT_EQ(second.wait(20000), 0u) << static_cast<const void*>(sw);
+        EXPECT_TRUE(first.running());
+        EXPECT_EQ(OwnerOf(VellumWindow()), first.id());
+    }
+    EXPECT_EQ(panel.count("panel", "connect"), 1);  // only the first talks to the panel
+    Sleep(1200);
+    EXPECT_EQ(panel.count("panel", "connect"), 1);
+}
+
+}  // namespace
