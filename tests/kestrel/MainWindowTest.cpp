@@ -118,6 +118,17 @@ protected:
         }
         return found;
     }
+    // The main window as drawn, with the page that is open on top of it.
+    void SaveScreenshot(const wchar_t* name) const {
+        RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testsupport::WindowCapture shot = testsupport::WindowCapture::Of(main);
+        int open = VisiblePage();
+        if (open >= 0) {
+            RECT r = WindowRect(main), p = WindowRect(Page(open));
+            shot.paste(testsupport::WindowCapture::Of(Page(open)), p.left - r.left, p.top - r.top);
+        }
+        EXPECT_TRUE(shot.savePng(name));
+    }
     void ExpectCentred() const {
         RECT r = WindowRect(main);
         EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
@@ -168,7 +179,7 @@ TEST_F(MainWindowTest, TwoCardsGiveTheSkinnedWindowItsPagesAndLiveName) {
     const TileCase after[] = {{0, L"q=0 v=2463"}, {2, L"q=7 v=1012"}, {4, L"q=3 v=9001"}, {6, L"q=9 v=64"},
                               {7, L"q=10 v=48"}};
     for (const TileCase& t : after) EXPECT_EQ(Text(GetDlgItem(main, 12337 + t.tile)), t.text) << t.tile;
-    testsupport::WindowCapture::Of(main, true, testsupport::CaptureSource::Desktop).savePng(L"kestrel_main_1280.png");
+    SaveScreenshot(L"kestrel_main_1280.png");
 }
 
 TEST_F(MainWindowTest, WithoutACardNothingPeriodicRuns) {
@@ -331,7 +342,7 @@ TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
     EXPECT_EQ(page.top - r.top, 512);
     SendMessageW(main, WM_TIMER, 12303, 0);
     EXPECT_EQ(Text(GetDlgItem(main, 12337)), L"q=0 v=2505");
-    testsupport::WindowCapture::Of(main, true, testsupport::CaptureSource::Desktop).savePng(L"kestrel_main_1920.png");
+    SaveScreenshot(L"kestrel_main_1920.png");
 }
 
 TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {

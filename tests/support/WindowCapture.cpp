@@ -44,15 +44,6 @@ WindowCapture WindowCapture::Of(HWND window, bool clientOnly, CaptureSource sour
     bool copied = false;
     if (source == CaptureSource::PrintWindow) {
         copied = PrintWindow(window, memory, clientOnly ? PW_CLIENTONLY : 0) != FALSE;
-    } else if (source == CaptureSource::Desktop) {
-        RECT onScreen = rect;
-        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
-        if (!clientOnly) {
-            GetWindowRect(window, &onScreen);
-        }
-        HDC screen = GetDC(nullptr);
-        copied = screen && BitBlt(memory, 0, 0, width, height, screen, onScreen.left, onScreen.top, SRCCOPY);
-        if (screen) ReleaseDC(nullptr, screen);
     } else {
         UpdateWindow(window);
         HDC screen = clientOnly ? GetDC(window) : GetWindowDC(window);
@@ -71,6 +62,18 @@ WindowCapture WindowCapture::Of(HWND window, bool clientOnly, CaptureSource sour
     DeleteObject(dib);
     DeleteDC(memory);
     return capture;
+}
+
+void WindowCapture::paste(const WindowCapture& other, int x, int y) {
+    for (int row = 0; row < other.height_; ++row) {
+        int ty = y + row;
+        if (ty < 0 || ty >= height_) continue;
+        for (int col = 0; col < other.width_; ++col) {
+            int tx = x + col;
+            if (tx < 0 || tx >= width_) continue;
+            pixels_[static_cast<size_t>(ty) * width_ + tx] = other.pixels_[static_cast<size_t>(row) * other.width_ + col];
+        }
+    }
 }
 
 COLORREF WindowCapture::pixel(int x, int y) const {
