@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Artifacts.h"
+#include "DriverOverride.h"
 #include "ProcessRunner.h"
 #include "SimDriver.h"
 
@@ -21,25 +22,6 @@ constexpr DWORD kReadingFailed = 0x400;
 std::wstring ProbePath() { return testsupport::ProgramFolder() + L"gpuaccess_driver_probe.exe"; }
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Wine's load order for the probe alone: while this lives, Wine refuses to load
-// any library named nvapi64.dll into it, wherever the library lies.
-class DriverDisabledForProbe {
-public:
-    DriverDisabledForProbe() {
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr) != 0) return;
-        RegSetValueExW(key_, L"nvapi64", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
-    }
-    ~DriverDisabledForProbe() {
-        if (key_) RegCloseKey(key_);
-        RegDeleteTreeW(HKEY_CURRENT_USER, kParent);
-    }
-
-private:
-    static constexpr const wchar_t* kKey = L"Software\\Wine\\AppDefaults\\gpuaccess_driver_probe.exe\\DllOverrides";
-    static constexpr const wchar_t* kParent = L"Software\\Wine\\AppDefaults\\gpuaccess_driver_probe.exe";
-    HKEY key_ = nullptr;
-};
 
 int CallsFrom(SimDriver& sim, DWORD pid) {
     int n = 0;
@@ -64,7 +46,7 @@ TEST(DriverLoading, NoDriverGivesNoCardsAndNoCall) {
     SimDriver sim;
     sim.configure("card");
     sim.clearLog();
-    DriverDisabledForProbe noDriver;
+    testsupport::DriverDisabledFor noDriver(L"gpuaccess_driver_probe.exe");
     testsupport::ChildProcess probe;
     ASSERT_TRUE(probe.start(ProbePath(), L""));
     DWORD code = probe.wait(60000);

@@ -199,6 +199,22 @@ TEST_F(VellumProgram, MenuChoiceReachesTheNextReport) {
     EXPECT_EQ(after[61], 0);
 }
 
+// Without the stand-in's list Vellum asks the system's HID interfaces (none
+// here): it keeps searching quietly and still closes at once.
+TEST_F(VellumProgram, SearchesTheSystemsHidDevicesWithoutThePanelList) {
+    ASSERT_TRUE(first.start(VellumExe(), L""));
+    ASSERT_TRUE(WaitFor([] { return VellumWindow() != nullptr; }, 20000));
+    Sleep(2500);
+    ASSERT_TRUE(first.running());
+    std::vector<std::wstring> modules = ModulesOf(first.id());
+    EXPECT_TRUE(Has(modules, L"setupapi.dll"));
+    EXPECT_TRUE(Has(modules, L"hid.dll"));
+    DWORD start = GetTickCount();
+    PostMessageW(VellumWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.wait(10000), 0u);
+    EXPECT_LT(GetTickCount() - start, 2000u);
+}
+
 TEST_F(VellumProgram, SecondInstanceEndsAndLeavesTheFirstRunning) {
     StartWithPanel();
     for (const wchar_t* sw : {L"/a", L""}) {

@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Artifacts.h"
+#include "DriverOverride.h"
 #include "ProcessRunner.h"
 #include "SimDriver.h"
 #include "WindowCapture.h"
@@ -258,9 +260,11 @@ TEST_F(Vireo, ToolsAreToldBeforeAndBroughtBackAfter) {
 
 TEST_F(Vireo, WithoutDriverOrCardEndsAtOnceAndStillTellsTheTools) {
     StartTools();
-    for (const char* scenario : {"machine init_status=-1\n", "machine no_cards=1\n"}) {
-        SCOPED_TRACE(scenario);
+    for (const char* scenario : {"", "machine init_status=-1\n", "machine no_cards=1\n"}) {
+        SCOPED_TRACE(*scenario ? scenario : "no driver");
         sim.configure(scenario);
+        std::unique_ptr<testsupport::DriverDisabledFor> noDriver;
+        if (!*scenario) noDriver = std::make_unique<testsupport::DriverDisabledFor>(L"vireo.exe");
         DWORD started = GetTickCount();
         VireoRun run = RunToResult(L"");
         EXPECT_FALSE(run.resultShown);
@@ -269,11 +273,13 @@ TEST_F(Vireo, WithoutDriverOrCardEndsAtOnceAndStillTellsTheTools) {
         EXPECT_TRUE(sim.calls(kStart).empty());
     }
     auto record = ToolRecord();
-    ASSERT_EQ(record.size(), 16u);
-    EXPECT_EQ(record[0], "Pramble 111 3016 0");
-    EXPECT_EQ(record[7], "CorvaneDEMO 800 0 10202");
-    EXPECT_EQ(record[8], "Pramble 111 3016 0");
-    EXPECT_EQ(record[12], "Pramble 800 0 10202");
+    ASSERT_EQ(record.size(), 24u);
+    for (size_t run = 0; run < 3; ++run) {
+        EXPECT_EQ(record[8 * run], "Pramble 111 3016 0");
+        EXPECT_EQ(record[8 * run + 3], "CorvaneDEMO 111 3016 0");
+        EXPECT_EQ(record[8 * run + 4], "Pramble 800 0 10202");
+        EXPECT_EQ(record[8 * run + 7], "CorvaneDEMO 800 0 10202");
+    }
 }
 
 TEST_F(Vireo, SecondInstanceEndsSilently) {
