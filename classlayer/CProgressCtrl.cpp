@@ -24,3 +24,7 @@ int CProgressCtrl::SetPos(int position) { return static_cast<int>(SendMessage(PB
 int CProgressCtrl::GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
 int CProgressCtrl::SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, step)); }
 int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
+COLORREF CProgressCtrl::SetBarColor(COLORREF color) {
+    return static_cast<COLORREF>(SendMessage(PBM_SETBARCOLOR, 0, color));
+}
+int CProgressCtrl::SetState(int state) { return static_cast<int>(SendMessage(PBM_SETSTATE, state)); }

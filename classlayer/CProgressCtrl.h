@@ -18,4 +18,7 @@ public:
     int GetPos() const;
     int SetStep(int step);
     int StepIt();
+    // Returns the previous colour / state.
+    COLORREF SetBarColor(COLORREF color);
+    int SetState(int state);
 };

@@ -6,27 +6,32 @@ CWinThread::~CWinThread() {
     if (m_hThread) ::CloseHandle(m_hThread);
 }
 
+DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+
+BOOL CWinThread::SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority); }
+
 unsigned __stdcall CWinThread::Start(void* self) {
     auto* thread = static_cast<CWinThread*>(self);
     UINT code = thread->m_proc(thread->m_param);
-    delete thread;
+    if (thread->m_bAutoDelete) delete thread;
     return code;
 }
 
-CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority) {
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT stackSize, DWORD flags) {
     if (!proc) return nullptr;
     auto* thread = new CWinThread(proc, param);
     unsigned id = 0;
-    // Suspended until the handle is kept and the priority set: the thread may
-    // end (and delete itself) as soon as it runs.
-    auto handle = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, CWinThread::Start, thread, CREATE_SUSPENDED, &id));
+    // Always made suspended: the object must be complete (handle kept,
+    // priority set) before the thread runs, and may end and delete itself.
+    auto handle = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, stackSize, CWinThread::Start, thread, CREATE_SUSPENDED, &id));
     if (!handle) {
         delete thread;
         return nullptr;
     }
     thread->m_hThread = handle;
     thread->m_nThreadID = id;
-    ::SetThreadPriority(handle, priority);
-    ::ResumeThread(handle);
+    thread->SetThreadPriority(priority);
+    if (!(flags & CREATE_SUSPENDED)) thread->ResumeThread();
     return thread;
 }

@@ -1,16 +1,20 @@
 # Helpers shared by the programs' CMake files.
 
-# corvane_add_program(<name> LEVEL requireAdministrator|asInvoker SOURCES ... LIBS ... [OUTPUT_DIR dir])
+# corvane_add_program(<name> LEVEL requireAdministrator|asInvoker [DPI_AWARE] SOURCES ... LIBS ... [OUTPUT_DIR dir])
 # A Windows GUI program (wWinMain) with its application manifest: the
 # execution level it asks for, Windows Vista to 10 declared as supported, and
-# common controls 6.
+# common controls 6; DPI_AWARE declares that the program is not to be scaled.
 function(corvane_add_program name)
-  cmake_parse_arguments(P "" "OUTPUT_DIR;LEVEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "DPI_AWARE" "OUTPUT_DIR;LEVEL" "SOURCES;LIBS" ${ARGN})
   if(NOT P_LEVEL)
     message(FATAL_ERROR "corvane_add_program(${name}): LEVEL is required")
   endif()
   set(MANIFEST_NAME ${name})
   set(MANIFEST_LEVEL ${P_LEVEL})
+  set(MANIFEST_DPI_AWARE "")
+  if(P_DPI_AWARE)
+    set(MANIFEST_DPI_AWARE "<application xmlns=\"urn:schemas-microsoft-com:asm.v3\"><windowsSettings><dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware></windowsSettings></application>")
+  endif()
   if(CORVANE_64)
     set(MANIFEST_ARCH amd64)
   else()

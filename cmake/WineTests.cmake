@@ -23,13 +23,22 @@ set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine)
 # corvane_add_test(<target> [LOCKS lock...] [TIMEOUT s])
 # Registers a test executable that runs under Wine. LOCKS names shared
 # resources that tests must not use at the same time: "registry" (the
-# program's settings key), "kestrel" (its single-instance mutex and window),
+# program's settings key), "kestrel" (its single-instance mutex and window, and
+# processes named like it),
 # "display" (windows that take the mouse, focus or foreground on the one Xvfb
 # screen).
 function(corvane_add_test target)
   cmake_parse_arguments(T "" "TIMEOUT" "LOCKS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  # The flashing tool looks for (and in the end ends) every process whose name
+  # contains "Kestrel": a test program so named never runs beside one that
+  # runs the tool.
+  string(TOLOWER "${target}" lower_name)
+  if(lower_name MATCHES "kestrel")
+    list(APPEND T_LOCKS kestrel)
+    list(REMOVE_DUPLICATES T_LOCKS)
   endif()
   add_test(NAME ${target} COMMAND ${CORVANE_WINE_RUN} $<TARGET_FILE:${target}>)
   # The simulated readings hold still in tests unless a scenario asks them to drift.

@@ -183,6 +183,8 @@ unsigned char Scaled(unsigned char channel, int brightness) {
 
 }  // namespace
 
+LedControllerCode DetectLegacyLedController(int gpu) { return DetectLegacy(gpu); }
+
 LedControllerCode DetectLedController(int gpu) {
     NvIllumZoneControl zones{};
     if (GetIllumZoneControl(gpu, &zones, 1) != 0) return DetectLegacy(gpu);

@@ -77,6 +77,8 @@ enum LedCapability {
 };
 
 LedControllerCode DetectLedController(int gpu);
+// Only the legacy controller at 0x10 (detection's path when the zone read fails).
+LedControllerCode DetectLegacyLedController(int gpu);
 bool LedControllerCodeValid(LedControllerCode code);
 // 1 or 0; every question answers 0 for an invalid code or an unknown number.
 int LedControllerHas(const LedControllerTable& page, int gpu, int n);

@@ -2,9 +2,11 @@
 
 namespace nvsim {
 
-I2cBus::I2cBus(SimCard& card) : mcu_(card.lighting.mcu), legacy_(card.lighting.legacy) {
+I2cBus::I2cBus(SimCard& card)
+    : mcu_(card.lighting.mcu, &card.boot), legacy_(card.lighting.legacy), boot_(card.boot, card.lighting.mcu) {
     devices_[count_++] = &mcu_;
     devices_[count_++] = &legacy_;
+    devices_[count_++] = &boot_;
 }
 
 I2cDevice* I2cBus::find(uint8_t address) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "simulated/nvapi/I2cDevice.h"
+#include "simulated/nvapi/SimBootDevice.h"
 #include "simulated/nvapi/SimLedDevices.h"
 #include "simulated/nvapi/SimModel.h"
 
@@ -23,6 +24,7 @@ private:
     // The card's devices; a new device is one more member and one more entry.
     SimLedMcuDevice mcu_;
     SimLegacyLedDevice legacy_;
+    SimBootLoaderDevice boot_;
     I2cDevice* devices_[8] = {};
     int count_ = 0;
 };

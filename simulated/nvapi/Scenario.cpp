@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "simulated/nvapi/SimBootDevice.h"
 #include "simulated/nvapi/SimCore.h"
 #include "simulated/nvapi/SimFields.h"
 #include "simulated/nvapi/SimLive.h"
@@ -225,6 +226,7 @@ bool ApplyStatement(SimMachine& m, const std::string& word, const std::vector<Ke
     if (word == "versions") return ApplyVersions(m, pairs);
     if (IsLightingStatement(word)) return ApplyLightingStatement(m, word, pairs);
     if (word == "scan") return ApplyScanStatement(m.scan, pairs);
+    if (word == "bootloader") return ApplyBootLoaderStatement(m, pairs);
     if (word == "machine") {
         for (const KeyValue& kv : pairs) {
             if (!SetMachineField(m, kv)) return false;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "simulated/nvapi/SimCore.h"
+#include "simulated/nvapi/SimBootDevice.h"
 #include "simulated/nvapi/SimLightingScenario.h"
 
 namespace nvsim {
@@ -275,6 +276,7 @@ void FillDefaultCard(SimCard& c, int index) {
     FillDefaultVfCurve(c.vf);
     FillDefaultLighting(c);
     c.memoryBus = SimMemoryBusModel{192, 0};
+    FillDefaultBootLoader(c.boot, kDefaultAppStart);
     (void)index;
 }
 

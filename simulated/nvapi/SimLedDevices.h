@@ -2,6 +2,7 @@
 #pragma once
 
 #include "simulated/nvapi/I2cDevice.h"
+#include "simulated/nvapi/SimBoot.h"
 #include "simulated/nvapi/SimLighting.h"
 
 namespace nvsim {
@@ -27,15 +28,17 @@ constexpr uint32_t kMcuSave = 0xFB;
 // Writes to other registers between the save bytes do not disturb it.
 class SimLedMcuDevice : public I2cDevice {
 public:
-    explicit SimLedMcuDevice(SimLedMcu& state) : s_(state) {}
+    // The application is silent while the boot loader below it runs.
+    explicit SimLedMcuDevice(SimLedMcu& state, const SimBootModel* boot = nullptr) : s_(state), boot_(boot) {}
     uint8_t address() const override { return kLedMcuAddress; }
-    bool answers() const override { return s_.present != 0; }
+    bool answers() const override { return s_.present != 0 && !(boot_ && boot_->mode == kBootModeLoader); }
     int32_t write(const I2cTransfer& t) override;
     int32_t read(const I2cTransfer& t) override;
 
 private:
     void takeSaveByte(uint8_t byte);
     SimLedMcu& s_;
+    const SimBootModel* boot_;
 };
 
 // The legacy controller: sixteen one-byte registers (0..6 the initial block,

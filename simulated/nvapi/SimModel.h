@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "simulated/nvapi/SimBoot.h"
 #include "simulated/nvapi/SimDrift.h"
 #include "simulated/nvapi/SimDriverSettings.h"
 #include "simulated/nvapi/SimFans.h"
@@ -182,6 +183,7 @@ struct SimCard {
     SimLighting lighting;
     SimRestingOffsets resting;
     SimMemoryBusModel memoryBus;
+    SimBootModel boot;
 };
 
 // What the driver says a count is.

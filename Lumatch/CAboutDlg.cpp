@@ -1,0 +1,5 @@
+#include "Lumatch/CAboutDlg.h"
+
+#include "Lumatch/resource.h"
+
+CAboutDlg::CAboutDlg() : CDialogEx(IDD_ABOUTBOX) {}
