@@ -4,7 +4,9 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <vector>
 
+#include "Kestrel/Autostart.h"
 #include "Kestrel/CKsDlg.h"
 #include "Kestrel/KestrelMessages.h"
 #include "Kestrel/KestrelSwitches.h"
@@ -13,7 +15,9 @@
 #include "gpuaccess/SettingsStore.h"
 #include "gpuaccess/SystemUtils.h"
 #include "progwide/ProgramValues.h"
+#include "skin/SkinDialogs.h"
 #include "skin/SkinImages.h"
+#include "skin/WaitBoxDlg.h"
 
 int StartedAtLogon = 0;
 int RestartRequested = 0;
@@ -23,6 +27,8 @@ namespace {
 constexpr wchar_t kRunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr int kRestartAttempts = 10;
 constexpr DWORD kRestartWaitMs = 1000;
+// Room for a long path: the task gets the whole path or none.
+constexpr unsigned kLongPathLength = 32768;
 
 // The mutex stays owned until the process ends.
 CNamedMutex g_instanceMutex;
@@ -44,18 +50,9 @@ CKsApp::~CKsApp() = default;
 
 bool CKsApp::HandleInstallSwitches(bool install) {
     DeleteOldRunValue();
-    HKEY app = nullptr;
-    if (OpenAppRegKey(&app, MakerKeyName, ProductKeyName) != 0) return false;
-    SetRegText(app, L"Autorun", install ? L"1" : L"0");
-    if (install) {
-        wchar_t self[MAX_PATH] = L"";
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        RegisterLogonTask(ProductTitle, self, L"/A", 0);
-    } else {
-        RegisterLogonTask(ProductTitle, L"", L"", 1);
-    }
-    RegCloseKey(app);
-    return true;
+    std::vector<wchar_t> self(kLongPathLength, L'\0');
+    bool havePath = OwnProgramPath(self.data(), kLongPathLength);
+    return InstallAutostart(install, havePath ? self.data() : nullptr, RegisterLogonTask);
 }
 
 bool CKsApp::TakeSingleInstance() {
@@ -81,10 +78,17 @@ void CKsApp::RunMainWindow() {
     GdiplusSession gdiplus;
     BuildProgramPaths();
     CKsDlg* mainWindow = new CKsDlg(nullptr);
-    mainWindow->SetSkinPlacement(ReadMainWindowSkinPlacement());
+    MainWindowSkinPlacement skin = ReadMainWindowSkinPlacement();
+    // Made before the main window is the application's: it has no owner.
+    WaitBoxDlg* waitBox = new WaitBoxDlg(nullptr);
+    waitBox->Create(IDD_WAIT_BOX);
+    mainWindow->SetWaitBoxWindow(waitBox->m_hWnd);
+    mainWindow->SetupSkin(ProductTitle, skin.backgroundImage.c_str(), SkinSetupRect{0, 0, 1920, 1080}, skin.margin,
+                          skin.shrink, skin.fontOffset, 0, 0);
     m_pMainWnd = mainWindow;
     mainWindow->DoModal();
     m_pMainWnd = nullptr;
+    delete waitBox;
     delete mainWindow;
 }
 

@@ -42,9 +42,13 @@ void BuildProgramPaths() {
 
 MainWindowSkinPlacement ReadMainWindowSkinPlacement() {
     MainWindowSkinPlacement p;
+    // Without a skin file there is nothing to read: an empty file name would
+    // make the profile reader fall back to a file of the system's.
+    if (!SkinFilePath[0] || !UiFolder[0]) return p;
     wchar_t info[kPathLength] = L"";
     GetPrivateProfileStringW(L"DIALOG", L"Info", L"bg.jpg", info, kPathLength, SkinFilePath);
-    p.backgroundImage = std::wstring(UiFolder) + info;
+    wchar_t joined[kPathLength] = L"";
+    if (Fits(swprintf(joined, kPathLength, L"%ls%ls", UiFolder, info))) p.backgroundImage = joined;
     p.margin = ReadSkinInt(L"Margin");
     p.shrink = ReadSkinInt(L"Shrink");
     p.fontOffset = ReadSkinInt(L"Offset");

@@ -79,7 +79,7 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::RunModalLoop() {
-    bool showOnIdle = !(GetStyle() & WS_VISIBLE);
+    bool showOnIdle = m_showOnIdle && !(GetStyle() & WS_VISIBLE);
     bool idle = true;
     MSG msg;
     while (m_continueModal && m_hWnd) {

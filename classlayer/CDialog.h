@@ -33,6 +33,10 @@ public:
     UINT m_nIDHelp = 0;  // the template id
 
 protected:
+    // A dialog that shows itself (from its own paints) turns the modal loop's
+    // show-on-idle off before the loop starts, in OnInitDialog.
+    void SetShowOnIdle(bool show) { m_showOnIdle = show; }
+
     CWnd* m_pParentWnd = nullptr;
 
 private:
@@ -43,6 +47,7 @@ private:
     UINT m_templateId = 0;
     bool m_bModal = false;
     bool m_continueModal = false;
+    bool m_showOnIdle = true;
     INT_PTR m_modalResult = -1;
 };
 

@@ -1,6 +1,8 @@
 #!/bin/sh
 # run-program.sh <program> <seconds> <screenshot> [window title]
-# Builds the 64-bit tree and starts build/bin/<program>.exe under Wine on the
+# Builds <program> in the 64-bit tree, with only what it needs to run (each
+# program target depends on its skin and simulated libraries), and starts
+# build/bin/<program>.exe under Wine on the
 # simulated card. With a DISPLAY it runs there until you quit it; without one
 # it runs on Xvfb for <seconds>, saves build/artifacts/<screenshot> (of the
 # window with that title when one is given and found, else of the screen)
@@ -10,8 +12,9 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 PROGRAM="$1"; SECONDS_ON_XVFB="$2"; SHOT_NAME="$3"; TITLE="$4"
 shift 4 2>/dev/null || shift $#
 "$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/build.sh"
 B="$ROOT/build"
+cmake -S "$ROOT" -B "$B" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$B" -j "${JOBS:-$(nproc)}" --target "$PROGRAM"
 if [ -n "$DISPLAY" ]; then
   CORVANE_KEEP_DISPLAY=1 "$B/wine/wine-setup.sh" start
   CORVANE_KEEP_DISPLAY=1 exec "$B/wine/wine-run.sh" "$B/bin/$PROGRAM.exe" "$@"

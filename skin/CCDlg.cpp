@@ -10,6 +10,8 @@
 namespace {
 
 constexpr wchar_t kBackgroundMessageName[] = L"Corvane.SkinDialogBackground";
+constexpr wchar_t kSelfPaintMessageName[] = L"Corvane.SkinDialogSelfPaint";
+constexpr int kSelfPaints = 2;
 constexpr COLORREF kTitleColor = 0xFFFFFF;
 constexpr DWORD kEdgeStyles = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
 
@@ -36,6 +38,11 @@ int DesktopDpi() {
 }
 
 }  // namespace
+
+UINT SkinSelfPaintMessage() {
+    static const UINT message = ::RegisterWindowMessageW(kSelfPaintMessageName);
+    return message;
+}
 
 UINT SkinBackgroundMessage() {
     static const UINT message = ::RegisterWindowMessageW(kBackgroundMessageName);
@@ -98,7 +105,15 @@ BOOL CCDlg::OnInitDialog() {
     HideItem(m_hWnd, IDCANCEL);
     SetWindowText(m_title);
     CreateTitle();
+    if (!IsPage) SetShowOnIdle(false);
+    PostMessage(SkinSelfPaintMessage());
     return TRUE;
+}
+
+void CCDlg::OnSelfPaint() {
+    // Paints that came by themselves count too: a shown window needs no help.
+    if (m_paintCount >= kSelfPaints || IsWindowVisible()) return;
+    SendMessage(WM_PAINT);
 }
 
 void CCDlg::ApplySkinStyles() {
@@ -149,10 +164,12 @@ void CCDlg::PrepareBackground(HDC paintDC) {
 
 void CCDlg::OnPaint() {
     CPaintDC dc(this);
+    ++m_paintCount;
     if (m_firstPaint) {
         m_firstPaint = false;
         PrepareBackground(dc.GetSafeHdc());
     }
+    if (m_paintCount < kSelfPaints && !IsWindowVisible()) PostMessage(SkinSelfPaintMessage());
     if (!HasBackground()) return;
     const RECT& area = dc.m_ps.rcPaint;
     dc.SetBkMode(TRANSPARENT);
@@ -205,6 +222,10 @@ BOOL CCDlg::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT CCDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == SkinSelfPaintMessage()) {
+        OnSelfPaint();
+        return 0;
+    }
     if (message == SkinBackgroundMessage()) {
         return PaintBackgroundUnder(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam));
     }

@@ -30,6 +30,15 @@
 
 class CTransparentStatic2;
 
+// Self-paint. A skinned dialog is set up on its first paint and, created with
+// ShowCommand 0, is hidden by it; a hidden window is sent no paint by the
+// system. So the dialog asks for its own first paint after initialisation
+// (posted: the paint comes once the window is complete, shown or not), and
+// when a paint leaves it hidden before it has had two, for one more. The
+// main window's start-up sequence runs on these two paints; the main window
+// then shows itself, so the modal loop's show-on-idle is off for it.
+UINT SkinSelfPaintMessage();
+
 // The registered message of the background service (see above).
 UINT SkinBackgroundMessage();
 // Asks the child's parent to paint its background under the child into `dc`
@@ -100,7 +109,10 @@ private:
     void PrepareBackground(HDC paintDC);
     void ReleaseBackground();
 
+    void OnSelfPaint();
+
     bool m_firstPaint = true;
+    int m_paintCount = 0;
     CDC m_backgroundDC;
     CBitmap m_backgroundBitmap;
     SkinSetupRect m_setup{0, 0, 0, 0};

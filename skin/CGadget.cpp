@@ -155,6 +155,7 @@ int CGadget::CreateFromSkin(CWnd* parent, UINT id, const wchar_t* skinFile, cons
     if (!CreateEx(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, parent, id)) return 1;
     GetClientRect(&m_client);
     ScaleLayout();
+    ShowStateAsText();
     return RenderTile();
 }
 
@@ -167,11 +168,21 @@ void CGadget::ScaleLayout() {
 
 void CGadget::SetValue(int value) {
     m_value = value;
+    ShowStateAsText();
     Invalidate(TRUE);
+}
+
+// What other programs (tests, accessibility tools) can read of the tile.
+void CGadget::ShowStateAsText() {
+    if (!m_hWnd) return;
+    wchar_t text[48];
+    swprintf(text, 48, L"q=%d v=%d", m_quantity, m_value);
+    SetWindowText(text);
 }
 
 int CGadget::SetQuantity(int quantity) {
     m_quantity = TableIndex(quantity);
+    ShowStateAsText();
     RenderTile();
     return m_quantity;
 }

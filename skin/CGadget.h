@@ -100,6 +100,7 @@ private:
     void OnPaint();
     void OnLButtonDblClk();
     void StoreChoice() const;
+    void ShowStateAsText();
     void ScaleLayout();
 
     double m_scale = 1.0;

@@ -64,6 +64,18 @@ WindowCapture WindowCapture::Of(HWND window, bool clientOnly, CaptureSource sour
     return capture;
 }
 
+void WindowCapture::paste(const WindowCapture& other, int x, int y) {
+    for (int row = 0; row < other.height_; ++row) {
+        int ty = y + row;
+        if (ty < 0 || ty >= height_) continue;
+        for (int col = 0; col < other.width_; ++col) {
+            int tx = x + col;
+            if (tx < 0 || tx >= width_) continue;
+            pixels_[static_cast<size_t>(ty) * width_ + tx] = other.pixels_[static_cast<size_t>(row) * other.width_ + col];
+        }
+    }
+}
+
 COLORREF WindowCapture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
     uint32_t p = pixels_[static_cast<size_t>(y) * width_ + x];

@@ -27,6 +27,9 @@ public:
     COLORREF pixel(int x, int y) const;
     // How many pixels are exactly `color`; in `area` (capture coordinates) when given.
     int countPixels(COLORREF color, const RECT* area = nullptr) const;
+    // Copies `other` over this capture with its top-left corner at (x, y),
+    // clipped to this capture: how a window looks with an owned one on top.
+    void paste(const WindowCapture& other, int x, int y);
     // Writes ArtifactPath(fileName) as PNG through GDI+; false on failure.
     bool savePng(const std::wstring& fileName) const;
 

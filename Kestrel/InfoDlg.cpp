@@ -1,0 +1,9 @@
+#include "Kestrel/InfoDlg.h"
+
+#include "Kestrel/resource.h"
+
+InfoDlg::InfoDlg(CWnd* parent) : CCDlg(IDD_INFO_PAGE, parent) {}
+
+InfoDlg::~InfoDlg() = default;
+
+void InfoDlg::RefreshInfoPage() {}

@@ -1,0 +1,14 @@
+// The information page: a skinned page owned by the main window, placed at the skin's
+// page offset and shown by its page button. The main window calls only the
+// operations below; the page's own controls and logic fill them.
+#pragma once
+
+#include "skin/CCDlg.h"
+
+class InfoDlg : public CCDlg {
+public:
+    explicit InfoDlg(CWnd* parent = nullptr);
+    ~InfoDlg() override;
+
+    void RefreshInfoPage();
+};

@@ -1,0 +1,25 @@
+// The overclocking page: a skinned page owned by the main window, placed at the skin's
+// page offset and shown by its page button. The main window calls only the
+// operations below; the page's own controls and logic fill them.
+#pragma once
+
+#include "skin/CCDlg.h"
+
+class OCDlg : public CCDlg {
+public:
+    explicit OCDlg(CWnd* parent = nullptr);
+    ~OCDlg() override;
+
+    void RefreshOverclockPage();
+    void ApplyTooltipSettings();
+    // Restore defaults: the page's values back to the driver's defaults,
+    void ResetOverclock();
+    // then written to the selected card.
+    void ApplyOverclock();
+
+    // While non-zero the page relays no mouse messages to its tool tips.
+    int TooltipPause = 0;
+
+private:
+    bool m_resetPending = false;
+};

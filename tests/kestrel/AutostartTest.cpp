@@ -1,0 +1,110 @@
+// "/INSTALL" and "/UNINSTALL" as the program runs them, with the logon task
+// registration replaced by a recorder; and the main window's skin values
+// when no skin file can be named.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "Kestrel/Autostart.h"
+#include "Kestrel/ProgramPaths.h"
+#include "RegistryProbe.h"
+#include "progwide/ProgramValues.h"
+
+namespace {
+
+constexpr wchar_t kAppPath[] = L"Software\\Kovra\\Kestrel";
+
+struct Recorded {
+    int calls = 0;
+    std::wstring task, path, arguments;
+    int remove = -1;
+    int answer = 0;
+};
+Recorded g_recorded;
+
+int Recorder(const wchar_t* task, const wchar_t* path, const wchar_t* arguments, int remove) {
+    ++g_recorded.calls;
+    g_recorded.task = task;
+    g_recorded.path = path;
+    g_recorded.arguments = arguments;
+    g_recorded.remove = remove;
+    return g_recorded.answer;
+}
+
+struct AutostartCase {
+    bool install;
+    const wchar_t* path;
+    int answer;
+    int calls;
+    const wchar_t* arguments;
+    int remove;
+    const wchar_t* autorun;
+};
+
+class AutostartTable : public testing::TestWithParam<AutostartCase> {
+protected:
+    void SetUp() override { testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra"); }
+    void TearDown() override { testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra"); }
+};
+
+TEST_P(AutostartTable, StoresOneOnlyForARegisteredTask) {
+    const AutostartCase& c = GetParam();
+    g_recorded = Recorded{};
+    g_recorded.answer = c.answer;
+    ASSERT_TRUE(InstallAutostart(c.install, c.path, Recorder));
+    EXPECT_EQ(g_recorded.calls, c.calls);
+    if (c.calls) {
+        EXPECT_EQ(g_recorded.task, L"Corvane");
+        EXPECT_EQ(g_recorded.path, c.install ? std::wstring(c.path) : std::wstring());
+        EXPECT_EQ(g_recorded.arguments, c.arguments);
+        EXPECT_EQ(g_recorded.remove, c.remove);
+    }
+    auto autorun = testsupport::ReadRawValue(HKEY_CURRENT_USER, kAppPath, L"Autorun");
+    ASSERT_TRUE(autorun.exists);
+    EXPECT_EQ(autorun.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(autorun.text(), c.autorun);
+}
+
+const wchar_t kSelf[] = L"C:\\Program Files\\Kovra\\Kestrel\\Kestrel.exe";
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, AutostartTable,
+    testing::Values(AutostartCase{true, kSelf, 0, 1, L"/A", 0, L"1"},    // registered
+                    AutostartCase{true, kSelf, 1, 1, L"/A", 0, L"0"},    // refused: not "1"
+                    AutostartCase{true, nullptr, 0, 0, L"", 0, L"0"},    // path cut: nothing registered
+                    AutostartCase{false, kSelf, 0, 1, L"", 1, L"0"},     // removed
+                    AutostartCase{false, kSelf, 1, 1, L"", 1, L"0"}));
+
+TEST(OwnProgramPathTest, RefusesACutPath) {
+    wchar_t whole[MAX_PATH] = L"";
+    ASSERT_TRUE(OwnProgramPath(whole, MAX_PATH));
+    size_t length = wcslen(whole);
+    ASSERT_GT(length, 4u);
+    std::wstring small(length, L'x');
+    EXPECT_FALSE(OwnProgramPath(&small[0], static_cast<unsigned>(length)));  // no room for the null
+    EXPECT_EQ(small[0], L'\0');
+    std::wstring exact(length + 1, L'x');
+    EXPECT_TRUE(OwnProgramPath(&exact[0], static_cast<unsigned>(length + 1)));
+    EXPECT_STREQ(exact.c_str(), whole);
+}
+
+TEST(MainWindowSkinTest, NoSkinFileGivesNoBackgroundAndDefaults) {
+    wchar_t keepUi[kPathLength], keepSkin[kPathLength];
+    wcscpy(keepUi, UiFolder);
+    wcscpy(keepSkin, SkinFilePath);
+    UiFolder[0] = SkinFilePath[0] = L'\0';
+    MainWindowSkinPlacement p = ReadMainWindowSkinPlacement();
+    EXPECT_TRUE(p.backgroundImage.empty());
+    EXPECT_EQ(p.margin, 0);
+    EXPECT_EQ(p.shrink, 0);
+    EXPECT_EQ(p.fontOffset, 0);
+    // With the paths in place the default skin gives its own values.
+    ASSERT_TRUE(FormProgramPaths(L"C:\\nowhere\\"));
+    p = ReadMainWindowSkinPlacement();
+    EXPECT_EQ(p.backgroundImage, L"C:\\nowhere\\UI\\bg.jpg");
+    wcscpy(UiFolder, keepUi);
+    wcscpy(SkinFilePath, keepSkin);
+}
+
+}  // namespace

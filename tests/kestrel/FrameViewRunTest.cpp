@@ -1,0 +1,121 @@
+// The FrameView reader inside the running program (the test build that
+// trusts the simulated SDK): fresh rows reach the tiles, "no new data" shows
+// 0, and shut-down stops the reader before the SDK and then the driver go.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Artifacts.h"
+#include "ProcessRunner.h"
+#include "RegistryProbe.h"
+#include "SimDriver.h"
+
+namespace {
+
+using testsupport::WaitFor;
+
+constexpr wchar_t kAppPath[] = L"Software\\Kovra\\Kestrel";
+constexpr wchar_t kCardPath[] = L"Software\\Kovra\\Kestrel\\10DE2F044B560401\\0";
+constexpr uint32_t kUnloadId = 0xD22BDD7E;
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+void WriteText(const std::wstring& path, const std::string& text) {
+    std::ofstream out(Narrow(path), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string ReadText(const std::wstring& path) {
+    std::ifstream in(Narrow(path), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void SetText(const std::wstring& key, const wchar_t* name, const wchar_t* value) {
+    testsupport::WriteRawValue(HKEY_CURRENT_USER, key, name, REG_SZ, value,
+                               static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+}
+
+std::wstring TileText(HWND main, int tile) {
+    wchar_t text[64] = L"";
+    GetWindowTextW(GetDlgItem(main, 12336 + tile), text, 64);
+    return text;
+}
+
+long DriverSequenceOf(const std::string& log, const std::string& entry) {
+    size_t at = log.rfind(entry + " ");
+    if (at == std::string::npos) return -2;
+    size_t nv = log.find("nv=", at);
+    return nv == std::string::npos ? -2 : strtol(log.c_str() + nv + 3, nullptr, 10);
+}
+
+TEST(FrameViewRun, RowsReachTheTilesAndShutDownStopsTheReaderFirst) {
+    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+    ASSERT_EQ(FindWindowW(L"#32770", L"Corvane"), nullptr);
+    testsupport::SimDriver sim;
+    sim.configure("card clock_current[0]=2463000");
+    SetText(kAppPath, L"FvSDK", L"1");
+    SetText(kCardPath, L"UserMode1Gadget1", L"16");  // AvgFPS
+    SetText(kCardPath, L"UserMode1Gadget2", L"0");   // GpuClk
+    SetText(kCardPath, L"UserMode1Gadget3", L"15");  // TGPWatts
+    std::wstring scenario = testsupport::ArtifactPath(L"fv_run_scenario.txt");
+    std::wstring log = testsupport::ArtifactPath(L"fv_run_log.txt");
+    DeleteFileW(log.c_str());
+    WriteText(scenario,
+              "row metric=0x6C4B1348 value=144.5\n"
+              "row metric=0x567A179A gpu=0 value=1800.9\n"
+              "row metric=0x74BDB13C value=250.7\n");
+
+    testsupport::ChildProcess kestrel;
+    ASSERT_TRUE(kestrel.start(testsupport::ProgramFolder() + L"KestrelTrusting.exe", L"",
+                              {L"FVSIM_SCENARIO=" + scenario, L"FVSIM_LOG=" + log}));
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
+    // The reader's pass raises fresh data about once a second.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            SendMessageW(main, WM_TIMER, 12303, 0);
+            return TileText(main, 1) == L"q=16 v=144";
+        },
+        8000))
+        << Narrow(TileText(main, 1));
+    EXPECT_EQ(TileText(main, 2), L"q=0 v=1800");
+    EXPECT_EQ(TileText(main, 3), L"q=15 v=250");
+    // Taken once: the next poll before the reader's next pass has the driver's values.
+    SendMessageW(main, WM_TIMER, 12303, 0);
+    EXPECT_EQ(TileText(main, 1), L"q=16 v=0");
+    EXPECT_EQ(TileText(main, 2), L"q=0 v=2463");
+    // No new data: the frame rate stays 0.
+    WriteText(scenario, "ready 0\nrow metric=0x6C4B1348 value=144.5\n");
+    Sleep(2500);
+    SendMessageW(main, WM_TIMER, 12303, 0);
+    SendMessageW(main, WM_TIMER, 12303, 0);
+    EXPECT_EQ(TileText(main, 1), L"q=16 v=0");
+
+    sim.clearLog();
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(kestrel.wait(15000), 0u);
+    std::string text = ReadText(log);
+    EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BAD_"), std::string::npos) << text;
+    EXPECT_EQ(text.find("LIVE_CONNECTION"), std::string::npos) << text;
+    size_t destroy = text.rfind("destroy");
+    ASSERT_NE(destroy, std::string::npos);
+    EXPECT_LT(text.rfind("poll"), destroy);
+    EXPECT_LT(destroy, text.rfind("shutdown"));
+    // Both ended while the driver was still there, and the driver went last.
+    auto unloads = sim.calls(kUnloadId);
+    ASSERT_EQ(unloads.size(), 1u);
+    long shutdownAt = DriverSequenceOf(text, "shutdown");
+    EXPECT_GE(shutdownAt, 0);
+    EXPECT_LT(shutdownAt, static_cast<long>(unloads[0].seq));
+    EXPECT_EQ(sim.allCalls().back().id, kUnloadId);
+    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+}
+
+}  // namespace

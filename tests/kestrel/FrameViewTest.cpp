@@ -1,0 +1,198 @@
+// The FrameView reader against the simulated SDK (FvSDK_x64.dll in the
+// system folder), in this process: loading and its signature check, the
+// record layouts, the tables the poll reads, and the reader thread's stop.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Artifacts.h"
+#include "Kestrel/CKsDlg.h"
+#include "Kestrel/FrameView.h"
+#include "ProcessRunner.h"
+
+namespace {
+
+bool TrustAll(const wchar_t*) { return true; }
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+class FrameViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        scenario = testsupport::ArtifactPath(L"fv_scenario.txt");
+        log = testsupport::ArtifactPath(L"fv_log.txt");
+        DeleteFileW(log.c_str());
+        SetEnvironmentVariableW(L"FVSIM_SCENARIO", scenario.c_str());
+        SetEnvironmentVariableW(L"FVSIM_LOG", log.c_str());
+        Write("");
+        SetFrameViewTrustCheck(TrustAll);
+        ASSERT_EQ(LoadFrameViewSdk(), 0);
+        ASSERT_EQ(FrameViewCreate(&connection), 0);
+        ASSERT_EQ(FrameViewSubscribe(connection), 0);
+        std::lock_guard<std::mutex> hold(FrameViewMetrics.lock);
+        FrameViewMetrics.fresh = 0;
+    }
+    void TearDown() override {
+        if (connection) FrameViewDestroy(connection);
+        UnloadFrameViewSdk();
+        SetFrameViewTrustCheck(nullptr);
+        SetEnvironmentVariableW(L"FVSIM_SCENARIO", nullptr);
+        SetEnvironmentVariableW(L"FVSIM_LOG", nullptr);
+    }
+    void Write(const std::string& text) {
+        std::ofstream out(Narrow(scenario), std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    std::string Log() {
+        std::ifstream in(Narrow(log), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::wstring scenario;
+    std::wstring log;
+    void* connection = nullptr;
+};
+
+const char kRows[] =
+    "row metric=0x567A179A gpu=0 value=1800.9\n"  // graphics clock
+    "row metric=0x567A179A gpu=1 value=1500\n"
+    "row metric=0x567A179A gpu=0 value=1810.2\n"  // the last row of a card wins
+    "row metric=0x933377A0 gpu=0 value=10501.7\n"
+    "row metric=0xDFE8B08C gpu=0 value=87.9\n"
+    "row metric=0x06BF2EBE gpu=0 value=1043.5\n"
+    "row metric=0x0ADD87E5 gpu=0 value=66.6\n"
+    "row metric=0x0ADD87E5 gpu=1 value=55\n"
+    "row metric=0x4D8E9794 gpu=0 fan=0 value=1000.8\n"
+    "row metric=0x4D8E9794 gpu=0 fan=1 value=2000.4\n"
+    "row metric=0x4D8E9794 gpu=1 fan=1 value=3100\n"
+    "row metric=0x74BDB13C value=250.7\n"
+    "row metric=0x74BDB13C value=199\n"
+    "row metric=0x6C4B1348 gpu=1 value=144.5\n"  // first row whatever its card
+    "row metric=0xCA3E085A value=98.2\n";
+
+struct ReadingCase {
+    int gpu;
+    int quantity;
+    int expected;
+};
+
+TEST_F(FrameViewTest, FreshRowsReplaceTheReadingsOfTheSelectedCard) {
+    Write(kRows);
+    ASSERT_TRUE(FrameViewReaderPass(connection, FrameViewMetrics));
+    const ReadingCase cases[] = {
+        {0, GpuClk, 1810},        {0, MemoryClk, 10501}, {0, GpuUsage, 87},   {0, CoreVoltage, 1043},
+        {0, GpuTemperature, 66},  {0, Fan2Rpm, 1000},    {0, FanRpm, 2000},   {0, TGPWatts, 250},
+        {0, AvgFPS, 144},         {0, FPS99, 98},        {1, GpuClk, 1500},   {1, GpuTemperature, 55},
+        {1, FanRpm, 3100},        {1, Fan2Rpm, -7},      {1, MemoryClk, -7},  {1, AvgFPS, 144},
+        {0, GpuBaseClk, -7},      {0, PowerUsage, -7},
+    };
+    for (int gpu : {0, 1}) {
+        {
+            std::lock_guard<std::mutex> hold(FrameViewMetrics.lock);
+            FrameViewMetrics.fresh = 1;
+        }
+        int readings[kMonitorReadingCount];
+        for (int& r : readings) r = -7;  // what the driver gave
+        ASSERT_TRUE(TakeFrameViewReadings(FrameViewMetrics, gpu, readings));
+        for (const ReadingCase& c : cases) {
+            if (c.gpu != gpu) continue;
+            EXPECT_EQ(readings[c.quantity], c.expected) << "card " << gpu << " quantity " << c.quantity;
+        }
+        // Taken once: the flag is down until the next pass.
+        EXPECT_FALSE(TakeFrameViewReadings(FrameViewMetrics, gpu, readings));
+    }
+    std::string log = Log();
+    EXPECT_EQ(log.find("BAD_"), std::string::npos) << log;
+    EXPECT_NE(log.find("query-rows"), std::string::npos) << log;
+}
+
+TEST_F(FrameViewTest, NoNewDataSkipsThePassAndKeepsTheDriverValues) {
+    Write(std::string("ready 0\n") + kRows);
+    EXPECT_FALSE(FrameViewReaderPass(connection, FrameViewMetrics));
+    int readings[kMonitorReadingCount];
+    for (int& r : readings) r = 5;
+    EXPECT_FALSE(TakeFrameViewReadings(FrameViewMetrics, 0, readings));
+    for (int r : readings) EXPECT_EQ(r, 5);
+    EXPECT_EQ(Log().find("query"), std::string::npos) << "no query without new data";
+    // A failed count query skips the pass as well.
+    Write(std::string("fail query=-1\n") + kRows);
+    EXPECT_FALSE(FrameViewReaderPass(connection, FrameViewMetrics));
+    EXPECT_EQ(Log().find("query-rows"), std::string::npos);
+}
+
+TEST_F(FrameViewTest, TablesFollowTheRowCountsOfEveryPass) {
+    for (int count : {300, 2, 0, 41}) {
+        std::ostringstream text;
+        text << "rows metric=0x4D8E9794 gpu=0 fan=1 count=" << count << " value=" << 1000 + count << "\n";
+        text << "rows metric=0x5BE0DB9E count=" << count << " value=1\n";
+        Write(text.str());
+        ASSERT_TRUE(FrameViewReaderPass(connection, FrameViewMetrics));
+        EXPECT_EQ(FrameViewMetrics.rowCount[FvFanSpeed], static_cast<size_t>(count));
+        int readings[kMonitorReadingCount] = {};
+        ASSERT_TRUE(TakeFrameViewReadings(FrameViewMetrics, 0, readings));
+        EXPECT_EQ(readings[FanRpm], count ? 1000 + count : 0);
+        EXPECT_EQ(readings[AvgFPS], 0) << "a table without rows leaves its value";
+    }
+    EXPECT_EQ(Log().find("BAD_"), std::string::npos) << Log();
+}
+
+TEST_F(FrameViewTest, ReaderThreadEndsOnStopBeforeTheConnectionGoes) {
+    Write(kRows);
+    FrameViewStop = 0;
+    HANDLE thread = CreateThread(nullptr, 0, CKsDlg::FrameViewReaderThread, &connection, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] {
+            std::lock_guard<std::mutex> hold(FrameViewMetrics.lock);
+            return FrameViewMetrics.fresh != 0;
+        },
+        5000));
+    DWORD asked = GetTickCount();
+    FrameViewStop = 1;
+    EXPECT_EQ(WaitForSingleObject(thread, 3000), WAIT_OBJECT_0);
+    EXPECT_LT(GetTickCount() - asked, 1500u);
+    DWORD code = 9;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(thread);
+    FrameViewDestroy(connection);
+    connection = nullptr;
+    UnloadFrameViewSdk();
+    std::string log = Log();
+    EXPECT_EQ(log.find("AFTER_DESTROY"), std::string::npos) << log;
+    EXPECT_EQ(log.find("DURING_CALL"), std::string::npos) << log;
+    // The reader subscribed again on its own thread; shutdown came last.
+    size_t subscribes = 0;
+    for (size_t at = log.find("subscribe"); at != std::string::npos; at = log.find("subscribe", at + 1)) ++subscribes;
+    EXPECT_EQ(subscribes, 2u);
+    size_t destroy = log.rfind("destroy");
+    EXPECT_LT(log.rfind("query"), destroy);
+    EXPECT_LT(destroy, log.rfind("shutdown"));
+    FrameViewStop = 0;
+
+    void* none = nullptr;
+    EXPECT_EQ(CKsDlg::FrameViewReaderThread(&none), 1u);
+    EXPECT_EQ(CKsDlg::FrameViewReaderThread(nullptr), 1u);
+}
+
+TEST(FrameViewLoading, UnsignedLibraryIsRefusedAndEntriesAnswerMinusOne) {
+    SetFrameViewTrustCheck(nullptr);  // the program's own check
+    EXPECT_FALSE(IsSignedByNvidia((testsupport::ProgramFolder() + L"FvSDK_x64.dll").c_str()));
+    EXPECT_NE(LoadFrameViewSdk(), 0);
+    EXPECT_FALSE(FrameViewSdkLoaded());
+    void* connection = nullptr;
+    EXPECT_EQ(FrameViewCreate(&connection), -1);
+    EXPECT_EQ(FrameViewSubscribe(connection), -1);
+    EXPECT_EQ(FrameViewPoll(connection), -1);
+    EXPECT_EQ(FrameViewDestroy(connection), -1);
+    FrameViewQueryEntry entries[kFrameViewMetricCount] = {};
+    EXPECT_EQ(FrameViewQuery(connection, entries, kFrameViewMetricCount), -1);
+}
+
+}  // namespace
