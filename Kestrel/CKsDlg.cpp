@@ -86,7 +86,7 @@ enum ButtonIds : UINT {
     IdGpuSelect = 12336,
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
     bool imageOnly;  // CCButton; otherwise CButtonCtrl with the button font
     UINT id;
     const wchar_t* text;
@@ -97,7 +97,7 @@ struct ButtonSpec {
 };
 
 // In member order.
-const ButtonSpec kButtons[kMainButtonCount] = {
+const ButtonEntry kButtons[kMainButtonCount] = {
     {true, IdLogo, L"Logo", L"Logo", 0, L"ButtonLogoTip", nullptr},
     {true, IdMinimize, L"Minimize", L"Minimize", 0, L"ButtonMinimizeTip", L"Minimize"},
     {true, IdClose, L"Close", L"Close", 0, L"ButtonCloseTip", L"Close"},
@@ -138,33 +138,33 @@ const UINT kToolOrder[] = {
 // The page buttons in the order every page loop visits them.
 const UINT kPageButtons[kPageCount] = {IdSetting, IdOverClock, IdFanControl, IdLedControl, IdStatus, IdInformation};
 
-struct PageSpec {
+struct PageEntry {
     const wchar_t* key;  // text-file section and key of the title
     const wchar_t* defaultTitle;
 };
-const PageSpec kPages[kPageCount] = {
+const PageEntry kPages[kPageCount] = {
     {L"Setting", L"SETTING"},     {L"OverClock", L"OVER CLOCKER"}, {L"FanControl", L"FAN CONTROL"},
     {L"LedControl", L"RGB CONTROL"}, {L"Status", L"STATUS"},       {L"Information", L"INFORMATION"},
 };
 
 // The tiles' first quantities and the values they show until the first poll.
-struct TileSpec {
+struct TileEntry {
     int quantity;
     int placeholder;
 };
-const TileSpec kTiles[kGadgetTileCount] = {
+const TileEntry kTiles[kGadgetTileCount] = {
     {GpuClk, 1177}, {GpuTemperature, 26}, {CoreVoltage, 1212}, {PowerUsage, 115},
     {MemoryClk, 3505}, {FanDuty, 104}, {GpuUsage, 130}, {MemUsage, 27},
 };
 
-std::wstring ButtonTip(const ButtonSpec& b) {
+std::wstring ButtonTip(const ButtonEntry& b) {
     const wchar_t* builtIn = b.tipDefault;
     if (!builtIn) builtIn = b.id == IdBrand ? MakerKeyName : ProductTitle;
     return ReadSkinText(L"Button", b.tipKey, builtIn, TextFilePath);
 }
 
-const ButtonSpec* FindButton(UINT id) {
-    for (const ButtonSpec& b : kButtons) {
+const ButtonEntry* FindButton(UINT id) {
+    for (const ButtonEntry& b : kButtons) {
         if (b.id == id) return &b;
     }
     return nullptr;
@@ -269,7 +269,7 @@ void CKsDlg::CreateButtons() {
     if (font) m_buttonFont.Attach(font);
     for (UINT id : kCreationOrder) {
         int index = static_cast<int>(FindButton(id) - kButtons);
-        const ButtonSpec& b = kButtons[index];
+        const ButtonEntry& b = kButtons[index];
         if (b.imageOnly) {
             auto button = std::make_unique<CCButton>();
             button->CreateFromSkin(b.text, this, b.id, SkinFilePath, L"Button", b.key, UiFolder, UiScale, 0,
@@ -1052,7 +1052,7 @@ void CKsDlg::OnDestroy() {
 // ---- Dispatch ---------------------------------------------------------------
 
 CButtonCtrl* CKsDlg::Button(UINT id) const {
-    const ButtonSpec* b = FindButton(id);
+    const ButtonEntry* b = FindButton(id);
     return b ? m_buttons[b - kButtons].get() : nullptr;
 }
 

@@ -34,7 +34,7 @@ constexpr wchar_t kSuccessText[] = L"F/W Upgrade Successful!";
 constexpr wchar_t kStartText[] =
     L"Press \"Start\" to upgrade F/W.   (Please make sure\n there are no applications running in your device.)";
 
-struct ControlSpec {
+struct ControlLayout {
     UINT id;
     DWORD style;
     RECT rect;
@@ -96,7 +96,7 @@ void CLumatchDlg::CreateFonts() {
 void CLumatchDlg::CreateControls() {
     struct StaticControl {
         CStatic* control;
-        ControlSpec spec;
+        ControlLayout layout;
     };
     const DWORD visible = WS_CHILD | WS_VISIBLE;
     const StaticControl statics[] = {
@@ -109,7 +109,7 @@ void CLumatchDlg::CreateControls() {
         {&m_newValue, {12307, visible | SS_LEFT, {210, 120, 390, 136}, L"N/A"}},
         {&m_statusText, {12308, visible | SS_LEFT, {30, 155, 390, 187}, kStartText}},
     };
-    for (const StaticControl& s : statics) s.control->Create(s.spec.text, s.spec.style, s.spec.rect, this, s.spec.id);
+    for (const StaticControl& s : statics) s.control->Create(s.layout.text, s.layout.style, s.layout.rect, this, s.layout.id);
 
     m_progress.Create(visible | PBS_SMOOTH, RECT{30, 200, 370, 220}, this, kIdProgress);
     // A visual style draws its own bar and ignores the colour: the bar stays
