@@ -98,6 +98,8 @@ protected:
 
 private:
     void OnPaint();
+    // The font the value is drawn with; moves `where` down to keep the baseline.
+    const CFont& ValueFontFor(CDC& dc, const wchar_t* text, RECT& where);
     void OnLButtonDblClk();
     void StoreChoice() const;
     void ShowStateAsText();
@@ -108,6 +110,9 @@ private:
     CFont m_valueFont;
     CFont m_unitFont;
     CFont m_labelFont;
+    int m_valueFontHeight = 0;
+    CFont m_fittedFont;  // the value's smaller font for a number too wide
+    int m_fittedHeight = 0;
     std::unique_ptr<CMemoryDC> m_tile;
     wchar_t m_backgroundPath[260];
     const wchar_t* m_labels[kGadgetQuantityCount];
