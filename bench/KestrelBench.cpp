@@ -8,7 +8,7 @@
 // Where each figure comes from:
 // - CPU seconds: under Wine GetProcessTimes on another process reads far too
 //   low, so the host's count of the Wine process that runs the program
-//   (/proc/<pid>/stat, found by a tag in its environment); on Windows the
+//   (/proc/<pid>/stat, found by a tag on its command line); on Windows the
 //   platform's own. The idle runs start the bare tray program (same timers,
 //   no work) beside Kestrel and print both.
 // - Private bytes and working set: the platform's memory counters, else the
@@ -71,7 +71,9 @@ std::wstring ProcPath(long pid, const wchar_t* file) {
     return L"Z:\\proc\\" + std::to_wstring(pid) + L"\\" + file;
 }
 
-// The host process whose environment carries `tag` ("NAME=value").
+// The host process whose command line carries the argument `tag`. (Wine
+// shows a program's own command line there; the Windows environment of a
+// started program does not reach the host's view of it.)
 long FindHostPid(const std::string& tag, DWORD timeoutMs) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(100)) {
         WIN32_FIND_DATAW entry;
@@ -82,9 +84,9 @@ long FindHostPid(const std::string& tag, DWORD timeoutMs) {
             wchar_t* end = nullptr;
             long pid = wcstol(entry.cFileName, &end, 10);
             if (pid <= 0 || *end) continue;
-            std::string variables = ReadWholeFile(ProcPath(pid, L"environ"));
-            for (size_t at = 0; at < variables.size(); at += strlen(variables.c_str() + at) + 1) {
-                if (tag == variables.c_str() + at) found = pid;
+            std::string arguments = ReadWholeFile(ProcPath(pid, L"cmdline"));
+            for (size_t at = 0; at < arguments.size(); at += strlen(arguments.c_str() + at) + 1) {
+                if (tag == arguments.c_str() + at) found = pid;
             }
         } while (found < 0 && FindNextFileW(find, &entry));
         FindClose(find);
@@ -183,7 +185,10 @@ Sample Take(const Program& p) {
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(p.pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
-        if (memory.PrivateUsage) s.privateKb = Known(memory.PrivateUsage / 1024.0);
+        // Wine fills the commit charge, which is the private bytes, only in
+        // the older field.
+        SIZE_T privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+        if (privateBytes) s.privateKb = Known(privateBytes / 1024.0);
         if (memory.WorkingSetSize) s.workingSetKb = Known(memory.WorkingSetSize / 1024.0);
         if (memory.PeakWorkingSetSize) s.peakWorkingSetKb = Known(memory.PeakWorkingSetSize / 1024.0);
     }
@@ -244,18 +249,15 @@ struct Sim {
     }
 };
 
-// Starts `exe` with a tag in its environment, by which its host process is
-// found, and waits for its window.
+// Starts `exe` with a tag as its last argument (no switch of the programs
+// starts with it), by which its host process is found, and waits for its
+// window.
 bool Start(const std::wstring& exe, const wchar_t* arguments, const wchar_t* title, const char* name, Program& p) {
     char tag[96];
-    snprintf(tag, sizeof tag, "CORVANE_BENCH_TAG=%s-%lu-%lu", name, GetCurrentProcessId(), GetTickCount());
-    std::string value = strchr(tag, '=') + 1;
-    SetEnvironmentVariableA("CORVANE_BENCH_TAG", value.c_str());
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    snprintf(tag, sizeof tag, "benchtag-%s-%lu-%lu", name, GetCurrentProcessId(), GetTickCount());
+    std::wstring line = L"\"" + exe + L"\" " + arguments + L" " + std::wstring(tag, tag + strlen(tag));
     STARTUPINFOW si{sizeof si};
-    bool started = CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi);
-    SetEnvironmentVariableA("CORVANE_BENCH_TAG", nullptr);
-    if (!started) return false;
+    if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi)) return false;
     p.window = WaitForWindow(p.pi.dwProcessId, title, 20000);
     if (UnderWine()) p.hostPid = FindHostPid(tag, 5000);
     return p.window != nullptr;
