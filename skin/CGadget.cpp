@@ -233,25 +233,34 @@ void CGadget::OnPaint() {
 }
 
 // A number wider than the space before the unit (five digits and more) would
-// run into the unit: it gets a smaller font, made once per size, on the same
-// baseline. Everything else keeps the value font.
+// run into the unit: it gets a smaller font on the same baseline, made when
+// the width of the number changes, not at every paint. Everything else keeps
+// the value font.
 const CFont& CGadget::ValueFontFor(CDC& dc, const wchar_t* text, RECT& where) {
     const int space = m_unitRect.left - m_valueRect.left;
     const int width = TextWidth(dc, m_valueFont, text);
     if (width <= space || space <= 0) return m_valueFont;
-    int height = static_cast<int>(static_cast<long long>(m_valueFontHeight) * space / width);
-    for (; height > 1; --height) {
-        if (height != m_fittedHeight) {
-            m_fittedFont.DeleteObject();
-            m_fittedHeight = 0;
-            HFONT made = CreateSkinFont(height);
-            if (!made || !m_fittedFont.Attach(made)) return m_valueFont;
-            m_fittedHeight = height;
-        }
-        if (TextWidth(dc, m_fittedFont, text) <= space) break;
+    const int estimate = static_cast<int>(static_cast<long long>(m_valueFontHeight) * space / width);
+    if (estimate != m_fittedEstimate || m_fittedHeight <= 0) {
+        m_fittedEstimate = estimate;
+        if (!MakeFittedFont(dc, text, space, estimate)) return m_valueFont;
     }
     where.top += Ascent(dc, m_valueFont) - Ascent(dc, m_fittedFont);
     return m_fittedFont;
+}
+
+// The largest font from `height` down in which `text` fits into `space`.
+bool CGadget::MakeFittedFont(CDC& dc, const wchar_t* text, int space, int height) {
+    for (; height > 1; --height) {
+        m_fittedFont.DeleteObject();
+        m_fittedHeight = 0;
+        HFONT made = CreateSkinFont(height);
+        if (!made || !m_fittedFont.Attach(made)) return false;
+        m_fittedHeight = height;
+        ++m_fittedFontsMade;
+        if (TextWidth(dc, m_fittedFont, text) <= space) return true;
+    }
+    return m_fittedHeight > 0;
 }
 
 UINT CGadget::TrackQuantityMenu(CMenu& menu, POINT at) {

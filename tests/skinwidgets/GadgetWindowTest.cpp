@@ -218,6 +218,16 @@ TEST_P(GadgetWindowTest, NumbersWiderThanTheSpaceBeforeTheUnitNeverReachIt) {
         EXPECT_LE(ink.box.left, four.box.left + S(4, scale_)) << value;
         EXPECT_NEAR(ink.box.bottom, four.box.bottom, 2) << value;
     }
+    // Polls that bring more numbers of that width make no font of their own.
+    tile_.SetValue(10501);
+    skintest::Pump(50);
+    const int made = tile_.FittedFontsMade();
+    EXPECT_GT(made, 0);
+    for (int value : {10502, 19999, 10501}) {
+        tile_.SetValue(value);
+        skintest::Pump(50);
+    }
+    EXPECT_EQ(tile_.FittedFontsMade(), made);
 }
 
 TEST_P(GadgetWindowTest, NewQuantityRendersItsIconAndTheUnitFollowsTheTemperatureUnit) {
