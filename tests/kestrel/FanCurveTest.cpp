@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kestrel/FanCurve.h"
+#include "Kestrel/FanDlg.h"
 
 namespace {
 
@@ -163,6 +164,53 @@ TEST(FanCurveRanges, FixedDutyOfAProfile) {
     EXPECT_EQ(30, HoldWithin(12, 30, 90));
     EXPECT_EQ(90, HoldWithin(95, 30, 90));
     EXPECT_EQ(42, HoldWithin(42, 30, 90));
+}
+
+TEST(FanPageRects, SkinNumbersWithTheirDefaults) {
+    struct Case {
+        const wchar_t* value;
+        FanSkinNumbers n;
+    };
+    const Case cases[] = {
+        {L"32, 248, 760, 512", {32, 248, 760, 512}},
+        {L"32\t248\n760 512", {32, 248, 760, 512}},
+        {L" 32 ,, 108", {32, 108, 33, 109}},
+        {L"40", {40, 0, 41, 1}},
+        {L"", {0, 0, 1, 1}},
+        {L"5, 6, 70", {5, 6, 70, 7}},
+    };
+    for (const Case& c : cases) {
+        FanSkinNumbers n = ParseFanSkinNumbers(c.value);
+        EXPECT_EQ(c.n.x, n.x);
+        EXPECT_EQ(c.n.y, n.y);
+        EXPECT_EQ(c.n.r, n.r);
+        EXPECT_EQ(c.n.b, n.b);
+    }
+}
+
+TEST(FanPageRects, EditorsAndCheckBoxesAtTheirScale) {
+    RECT editor = FanEditorRect({32, 248, 760, 512}, 2.0 / 3.0);
+    EXPECT_EQ(21, editor.left);  // 21.33
+    EXPECT_EQ(165, editor.top);  // 165.33
+    EXPECT_EQ(507, editor.right);  // 506.67
+    EXPECT_EQ(341, editor.bottom);  // 341.33
+    struct Case {
+        double scale, dpi;
+        RECT box;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, {32, 108, 45, 121}},
+        {2.0 / 3.0, 1.0, {21, 72, 34, 85}},  // 21.33 and 72.0
+        {1.0, 1.5, {26, 105, 45, 124}},      // 13 x 1.5 = 19.5 wide, right edge kept
+        {2.0 / 3.0, 2.0, {8, 66, 34, 92}},
+    };
+    for (const Case& c : cases) {
+        RECT r = FanCheckBoxRect({32, 108, 33, 109}, c.scale, c.dpi);
+        EXPECT_EQ(c.box.left, r.left) << c.scale << " " << c.dpi;
+        EXPECT_EQ(c.box.top, r.top) << c.scale << " " << c.dpi;
+        EXPECT_EQ(c.box.right, r.right) << c.scale << " " << c.dpi;
+        EXPECT_EQ(c.box.bottom, r.bottom) << c.scale << " " << c.dpi;
+    }
 }
 
 }  // namespace
