@@ -602,8 +602,6 @@ void CKsDlg::LoadProfilePhoto(int profile) {
 
 void CKsDlg::SaveProfile(int) {}
 
-void CKsDlg::FanTick(int) {}
-
 void CKsDlg::LedTick(int) {}
 
 void CKsDlg::OnTimer(UINT_PTR id) {
