@@ -125,7 +125,7 @@ RECT FanCheckBoxRect(const FanSkinNumbers& n, double s, double d) {
 
 // ---- The page ----------------------------------------------------------------
 
-FanDlg::FanDlg(CWnd* parent) : CCDlg(IDD_FAN_PAGE, parent) {
+FanDlg::FanDlg(CWnd* parent) : CPageDlg(IDD_FAN_PAGE, parent) {
     m_first.fan = kFirstFan;
     m_second.fan = kSecondFan;
 }
@@ -137,7 +137,7 @@ bool FanDlg::HasDriverFanPolicy(int gpu, int fan) { return getFanPolicyControlNv
 bool FanDlg::HasSecondFan(int gpu) { return GetFanSpeedModeNvAPI(gpu, 0, kFanCoolerCount) > 1; }
 
 BOOL FanDlg::OnInitDialog() {
-    CCDlg::OnInitDialog();
+    CPageDlg::OnInitDialog();
     struct Text {
         wchar_t* into;
         const wchar_t* key;
@@ -529,7 +529,9 @@ void FanDlg::SendFanCurveToDriver(int gpu, int fan) {
 
 // ---- Events ------------------------------------------------------------------
 
-void FanDlg::SaveActiveProfile() {}
+void FanDlg::SaveActiveProfile() {
+    if (Host) Host->SaveProfile(Host->ActiveProfileNumber());
+}
 
 void FanDlg::OnFanCommand(UINT id) {
     SelectFanMode(static_cast<int>(id));
@@ -563,7 +565,7 @@ void FanDlg::OnLButtonDown(UINT flags, POINT at) {
         ApplyFanSettings();
         SaveActiveProfile();
     }
-    CCDlg::OnLButtonDown(flags, CPoint(at.x, at.y));
+    CPageDlg::OnLButtonDown(flags, CPoint(at.x, at.y));
 }
 
 void FanDlg::OnLButtonUp() {
@@ -599,5 +601,5 @@ LRESULT FanDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return CCDlg::WindowProc(message, wParam, lParam);
+    return CPageDlg::WindowProc(message, wParam, lParam);
 }

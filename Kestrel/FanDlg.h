@@ -15,10 +15,10 @@
 
 #include <string>
 
+#include "Kestrel/CPageDlg.h"
 #include "classlayer/CButton.h"
 #include "classlayer/CGdiObject.h"
 #include "skin/CButtonCtrl.h"
-#include "skin/CCDlg.h"
 #include "skin/CPolycurveCtrl.h"
 #include "skin/CSliderControl2.h"
 #include "skin/CTransparentStatic2.h"
@@ -59,7 +59,7 @@ RECT FanEditorRect(const FanSkinNumbers& n, double scale);
 // where a 13-pixel box at (x s, y s) would have them.
 RECT FanCheckBoxRect(const FanSkinNumbers& n, double scale, double dpiFactor);
 
-class FanDlg : public CCDlg {
+class FanDlg : public CPageDlg {
 public:
     explicit FanDlg(CWnd* parent = nullptr);
     ~FanDlg() override;

@@ -1,3 +1,5 @@
+#include "Kestrel/FanTick.h"
+
 #include "Kestrel/CKsDlg.h"
 #include "Kestrel/FanCurve.h"
 #include "Kestrel/FanDlg.h"
