@@ -260,8 +260,10 @@ TEST_F(FanPageTest, OneCoolerCardHidesAndNeverWritesTheSecondFan) {
     HWND page = OpenFanPage();
     for (UINT id : kSecondFanControls) EXPECT_FALSE(Shown(page, id)) << id;
     EXPECT_TRUE(Shown(page, kAuto1));
-    for (UINT id : {kUser1, kFixed1, kAuto1}) kestrel.command(page, id);
-    // Restore All selects the second fan's Auto too: it stays hidden.
+    for (UINT id : {kFixed1, kAuto1, kUser1}) kestrel.command(page, id);
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"3");
+    // Restore All selects both fans' Auto: the first fan's is stored, the
+    // second fan's set stays hidden.
     PostMessageW(kestrel.main(), WM_COMMAND, kRestoreAll, 0);
     HWND box = nullptr;
     ASSERT_TRUE(testsupport::WaitFor([&] { return (box = FindWindowW(L"#32770", L"Restore All - Corvane")) != nullptr; },
