@@ -169,6 +169,13 @@ TEST_P(EditorChartWindowTest, DragCutShortByAnotherWindowEndsAsARelease) {
     HWND other = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"on top", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, other);
+    struct Gone {
+        HWND window;
+        ~Gone() {
+            ReleaseCapture();
+            DestroyWindow(window);
+        }
+    } gone{other};
     SetCapture(other);
     EXPECT_EQ(other, GetCapture());
     Pump(50);
@@ -184,7 +191,6 @@ TEST_P(EditorChartWindowTest, DragCutShortByAnotherWindowEndsAsARelease) {
     EXPECT_EQ(moved.x, editor_.PixelPoint(3).x);
     EXPECT_EQ(moved.y, editor_.PixelPoint(3).y);
     ReleaseCapture();
-    DestroyWindow(other);
     Pump(30);
     EXPECT_EQ(1u, page_->posted.size());
 }
