@@ -1,0 +1,116 @@
+#include "classlayer/TempMaps.h"
+
+#include "classlayer/CMenu.h"
+#include "classlayer/CWnd.h"
+
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace classlayer {
+
+namespace {
+
+struct TempMaps {
+    std::unordered_map<HWND, std::unique_ptr<CWnd>> windows;
+    std::unordered_map<HMENU, std::unique_ptr<CMenu>> menus;
+};
+
+std::atomic<int> g_liveMaps{0};
+
+// Runs on the ending thread for every thread that still holds its maps.
+void WINAPI FreeTempMaps(void* maps) {
+    if (!maps) return;
+    delete static_cast<TempMaps*>(maps);
+    --g_liveMaps;
+}
+
+INIT_ONCE g_slotsOnce = INIT_ONCE_STATIC_INIT;
+DWORD g_mapsSlot = FLS_OUT_OF_INDEXES;
+DWORD g_creatingSlot = TLS_OUT_OF_INDEXES;
+
+BOOL CALLBACK AllocateSlots(INIT_ONCE*, void*, void**) {
+    g_mapsSlot = ::FlsAlloc(FreeTempMaps);
+    g_creatingSlot = ::TlsAlloc();
+    return TRUE;
+}
+
+void EnsureSlots() { ::InitOnceExecuteOnce(&g_slotsOnce, AllocateSlots, nullptr, nullptr); }
+
+TempMaps* ThreadMaps(bool create) {
+    EnsureSlots();
+    if (g_mapsSlot == FLS_OUT_OF_INDEXES) return nullptr;
+    auto* maps = static_cast<TempMaps*>(::FlsGetValue(g_mapsSlot));
+    if (maps || !create) return maps;
+    maps = new TempMaps();
+    if (!::FlsSetValue(g_mapsSlot, maps)) {
+        delete maps;
+        return nullptr;
+    }
+    ++g_liveMaps;
+    return maps;
+}
+
+// Drops the thread's record once both maps are empty, so an idle thread
+// holds nothing; the wrappers are destroyed after they left the map.
+void ReleaseIfEmpty(TempMaps* maps) {
+    if (!maps->windows.empty() || !maps->menus.empty()) return;
+    ::FlsSetValue(g_mapsSlot, nullptr);
+    FreeTempMaps(maps);
+}
+
+}  // namespace
+
+CWnd* TempWindow(HWND hWnd) {
+    TempMaps* maps = ThreadMaps(true);
+    if (!maps) return nullptr;
+    auto& temp = maps->windows[hWnd];
+    if (!temp) {
+        temp = std::make_unique<CWnd>();
+        temp->m_hWnd = hWnd;
+    }
+    return temp.get();
+}
+
+CMenu* TempMenu(HMENU menu) {
+    TempMaps* maps = ThreadMaps(true);
+    if (!maps) return nullptr;
+    auto& temp = maps->menus[menu];
+    if (!temp) {
+        temp = std::make_unique<CMenu>();
+        temp->m_hMenu = menu;  // borrowed: never destroyed by the wrapper
+    }
+    return temp.get();
+}
+
+void DeleteTempWindows() {
+    TempMaps* maps = ThreadMaps(false);
+    if (!maps) return;
+    auto windows = std::move(maps->windows);
+    maps->windows.clear();
+    ReleaseIfEmpty(maps);
+}
+
+void DeleteTempMenus() {
+    TempMaps* maps = ThreadMaps(false);
+    if (!maps) return;
+    auto menus = std::move(maps->menus);
+    maps->menus.clear();
+    ReleaseIfEmpty(maps);
+}
+
+int ThreadsWithTempMaps() { return g_liveMaps.load(); }
+
+CWnd* CreatingWindow() {
+    EnsureSlots();
+    if (g_creatingSlot == TLS_OUT_OF_INDEXES) return nullptr;
+    return static_cast<CWnd*>(::TlsGetValue(g_creatingSlot));
+}
+
+void SetCreatingWindow(CWnd* wnd) {
+    EnsureSlots();
+    if (g_creatingSlot != TLS_OUT_OF_INDEXES) ::TlsSetValue(g_creatingSlot, wnd);
+}
+
+}  // namespace classlayer
