@@ -212,7 +212,7 @@ CKsDlg::CKsDlg(CWnd* parent)
     }
 }
 
-CKsDlg::~CKsDlg() = default;
+CKsDlg::~CKsDlg() { DestroyFromDestructor(typeid(CKsDlg)); }
 
 void CKsDlg::SetWaitBoxWindow(HWND waitBox) {
     if (waitBox) m_waitBox = waitBox;
