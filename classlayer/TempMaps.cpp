@@ -60,28 +60,28 @@ void ReleaseIfEmpty(TempMaps* maps) {
     FreeTempMaps(maps);
 }
 
+// The wrapper of `handle` in `map`, made on first use.
+template <class Object, class Handle>
+Object* WrapperIn(std::unordered_map<Handle, std::unique_ptr<Object>>& map, Handle handle, Handle Object::*member) {
+    auto& wrapper = map[handle];
+    if (!wrapper) {
+        wrapper = std::make_unique<Object>();
+        (*wrapper).*member = handle;
+    }
+    return wrapper.get();
+}
+
 }  // namespace
 
 CWnd* TempWindow(HWND hWnd) {
     TempMaps* maps = ThreadMaps(true);
-    if (!maps) return nullptr;
-    auto& temp = maps->windows[hWnd];
-    if (!temp) {
-        temp = std::make_unique<CWnd>();
-        temp->m_hWnd = hWnd;
-    }
-    return temp.get();
+    return maps ? WrapperIn(maps->windows, hWnd, &CWnd::m_hWnd) : nullptr;
 }
 
 CMenu* TempMenu(HMENU menu) {
+    // Borrowed: a wrapper never destroys the menu.
     TempMaps* maps = ThreadMaps(true);
-    if (!maps) return nullptr;
-    auto& temp = maps->menus[menu];
-    if (!temp) {
-        temp = std::make_unique<CMenu>();
-        temp->m_hMenu = menu;  // borrowed: never destroyed by the wrapper
-    }
-    return temp.get();
+    return maps ? WrapperIn(maps->menus, menu, &CMenu::m_hMenu) : nullptr;
 }
 
 void DeleteTempWindows() {
