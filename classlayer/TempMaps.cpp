@@ -53,7 +53,7 @@ TempMaps* ThreadMaps(bool create) {
 }
 
 // Drops the thread's record once both maps are empty, so an idle thread
-// holds nothing; the wrappers are destroyed after they left the map.
+// holds nothing.
 void ReleaseIfEmpty(TempMaps* maps) {
     if (!maps->windows.empty() || !maps->menus.empty()) return;
     ::FlsSetValue(g_mapsSlot, nullptr);
@@ -71,6 +71,17 @@ Object* WrapperIn(std::unordered_map<Handle, std::unique_ptr<Object>>& map, Hand
     return wrapper.get();
 }
 
+// Empties one of the thread's maps; its wrappers are destroyed once they
+// have left it.
+template <class Map>
+void DeleteWrappers(Map TempMaps::*which) {
+    TempMaps* maps = ThreadMaps(false);
+    if (!maps) return;
+    Map gone = std::move(maps->*which);
+    (maps->*which).clear();
+    ReleaseIfEmpty(maps);
+}
+
 }  // namespace
 
 CWnd* TempWindow(HWND hWnd) {
@@ -84,21 +95,8 @@ CMenu* TempMenu(HMENU menu) {
     return maps ? WrapperIn(maps->menus, menu, &CMenu::m_hMenu) : nullptr;
 }
 
-void DeleteTempWindows() {
-    TempMaps* maps = ThreadMaps(false);
-    if (!maps) return;
-    auto windows = std::move(maps->windows);
-    maps->windows.clear();
-    ReleaseIfEmpty(maps);
-}
-
-void DeleteTempMenus() {
-    TempMaps* maps = ThreadMaps(false);
-    if (!maps) return;
-    auto menus = std::move(maps->menus);
-    maps->menus.clear();
-    ReleaseIfEmpty(maps);
-}
+void DeleteTempWindows() { DeleteWrappers(&TempMaps::windows); }
+void DeleteTempMenus() { DeleteWrappers(&TempMaps::menus); }
 
 int ThreadsWithTempMaps() { return g_liveMaps.load(); }
 
