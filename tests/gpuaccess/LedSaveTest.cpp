@@ -125,6 +125,19 @@ TEST_F(LedSaveTest, CompleteSaveStoresTheRunningEffect) {
     EXPECT_EQ(memcmp(mcu.powerOnDefault.block + 12, colour, 4), 0);
 }
 
+// Each save's thread handle goes when the next save or the wait takes the
+// worker: saving again and again leaves the process with no more handles.
+TEST_F(LedSaveTest, RepeatedSavesLeaveNoHandleBehind) {
+    start("card\nmcu variant=2 version=\"240\"");
+    MessageCounter main;
+    ASSERT_EQ(saveAndJoin(main), 0u);
+    DWORD before = 0, after = 0;
+    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(saveAndJoin(main), 0u) << i;
+    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
+    EXPECT_LT(after, before + 2) << "handles grew from " << before << " to " << after;
+}
+
 TEST_F(LedSaveTest, FailedFourthWriteStopsAndStillEndsTheWaitBox) {
     start("card\nmcu variant=2 version=\"240\"\nfault id=0x283AC65A status=-1 call=4 times=1");
     MessageCounter main;
