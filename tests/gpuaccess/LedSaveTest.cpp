@@ -127,15 +127,21 @@ TEST_F(LedSaveTest, CompleteSaveStoresTheRunningEffect) {
 
 // Each save's thread handle goes when the next save or the wait takes the
 // worker: saving again and again leaves the process with no more handles.
+// The lowest free handle value tells, as a leaked handle keeps its slot.
+uintptr_t LowestFreeHandle() {
+    HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    uintptr_t value = reinterpret_cast<uintptr_t>(probe);
+    CloseHandle(probe);
+    return value;
+}
+
 TEST_F(LedSaveTest, RepeatedSavesLeaveNoHandleBehind) {
     start("card\nmcu variant=2 version=\"240\"");
     MessageCounter main;
     ASSERT_EQ(saveAndJoin(main), 0u);
-    DWORD before = 0, after = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
+    uintptr_t before = LowestFreeHandle();
     for (int i = 0; i < 4; ++i) ASSERT_EQ(saveAndJoin(main), 0u) << i;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
-    EXPECT_LT(after, before + 2) << "handles grew from " << before << " to " << after;
+    EXPECT_EQ(LowestFreeHandle(), before);
 }
 
 TEST_F(LedSaveTest, FailedFourthWriteStopsAndStillEndsTheWaitBox) {
