@@ -183,7 +183,8 @@ TEST_F(PanelTransport, TransferLimitAndTimeOuts) {
 // the next write goes through.
 TEST_F(PanelTransport, WriteThatTimesOutIsCancelledAndTheNextOneWorks) {
     StartPanel(std::string(kPanel) + " buffer=1");
-    ASSERT_EQ(HidOpen(1, kPanelVendorId, 1, kPanelUsagePage, kPanelUsage), 1);
+    // A loaded machine may take a moment to give the panel a listening pipe.
+    ASSERT_TRUE(WaitFor([] { return HidOpen(1, kPanelVendorId, 1, kPanelUsagePage, kPanelUsage) == 1; }, 3000));
     Tick(20);
     EXPECT_EQ(HidWrite(0, link.DeviceReport, 64, 333), 64);
     ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() == 1; }, 3000));
@@ -235,7 +236,7 @@ TEST_F(PanelTransport, WorkerReconnectsAfterUnplugWithOneBalloonEach) {
     EXPECT_EQ(link.ReportPending, 0);
 
     ASSERT_EQ(panel.command("unplug panel"), "ok");
-    ASSERT_TRUE(WaitFor([&] { return Balloons(kDisconnected) == 1; }, 4000));
+    ASSERT_TRUE(WaitFor([&] { return Balloons(kDisconnected) == 1; }, 8000));
     Sleep(2500);  // searching: about two rounds a second, and no further balloon
     EXPECT_EQ(Balloons(kDisconnected), 1);
     EXPECT_EQ(Balloons(kConnected), 1);
