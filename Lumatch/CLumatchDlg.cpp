@@ -31,6 +31,7 @@ constexpr DWORD kSettleAfterDoneMs = 3000;
 constexpr wchar_t kCaptionInformation[] = L"Information";
 constexpr wchar_t kFailureText[] = L"F/W upgrade Failed! \nPlease power cycling your system then retry again!";
 constexpr wchar_t kSuccessText[] = L"F/W Upgrade Successful!";
+constexpr wchar_t kNotStartedText[] = L"The upgrade could not be started. Nothing was changed.";
 constexpr wchar_t kStartText[] =
     L"Press \"Start\" to upgrade F/W.   (Please make sure\n there are no applications running in your device.)";
 
@@ -274,10 +275,24 @@ void CLumatchDlg::OnStart() {
     SetTimer(kProgressTimer, kProgressPeriodMs);
     SendMessage(WM_UPGRADE_STATUS, 0, UpgradeStatus(kUpgradeBusy, 1));
     UpgradeParameters = UpgradeJob{m_hWnd, SelectedGpu};
-    m_worker.reset(AfxBeginThread(UpgradeWorker, &UpgradeParameters, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED));
-    if (!m_worker) return;
+    m_worker.reset(LumatchStartWorker(UpgradeWorker, &UpgradeParameters));
+    if (!m_worker) {
+        OnWorkerNotStarted();
+        return;
+    }
     m_worker->m_bAutoDelete = FALSE;
     m_worker->ResumeThread();
+}
+
+// Nothing was sent to the controller: undo what Start raised, say so, and let
+// the user try again.
+void CLumatchDlg::OnWorkerNotStarted() {
+    KillTimer(kProgressTimer);
+    if (m_busyCount > 0) --m_busyCount;
+    m_progress.SetPos(0);
+    m_statusText.SetWindowText(kNotStartedText);
+    LumatchMessageBox(m_hWnd, kNotStartedText, kCaptionInformation, MB_ICONERROR);
+    m_start.EnableWindow(TRUE);
 }
 
 LRESULT CLumatchDlg::OnUpgradeStatus(WPARAM, LPARAM lParam) {

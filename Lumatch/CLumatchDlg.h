@@ -48,6 +48,7 @@ private:
     void OnTimer(UINT_PTR id);
     void OnDestroy();
     void OnStart();
+    void OnWorkerNotStarted();
     LRESULT OnUpgradeStatus(WPARAM wParam, LPARAM lParam);
 
     // Closing is refused while the worker still runs: it must not meet an

@@ -119,10 +119,7 @@ void Cq7r_Dlg::OnDestroy() {
     Shell_NotifyIconW(NIM_DELETE, &m_trayIcon);
     // The worker ends within about a second; after 90 waits closing goes on
     // regardless, as the worker never calls the driver.
-    for (int waits = 0; m_link.state != kWorkerStopped && waits < kStopWaits; ++waits) {
-        m_link.state = kWorkerStopRequested;
-        Sleep(kStopWaitMs);
-    }
+    for (int waits = 0; !RequestWorkerStop(m_link) && waits < kStopWaits; ++waits) Sleep(kStopWaitMs);
     UnloadNvAPI();
 }
 

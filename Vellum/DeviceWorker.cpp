@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include <atomic>
 #include <cwchar>
 
 #include "Vellum/HidTransport.h"
@@ -14,8 +13,6 @@ namespace {
 constexpr DWORD kConnectedFlags = NIIF_INFO | NIIF_LARGE_ICON | NIIF_RESPECT_QUIET_TIME;     // 0xA1
 constexpr DWORD kDisconnectedFlags = NIIF_WARNING | NIIF_LARGE_ICON | NIIF_RESPECT_QUIET_TIME;  // 0xA2
 
-std::atomic<BalloonObserver> g_observer{nullptr};
-
 void ShowBalloon(const DeviceLink& link, const wchar_t* text, DWORD flags) {
     NOTIFYICONDATAW info{};
     info.cbSize = sizeof info;
@@ -26,9 +23,8 @@ void ShowBalloon(const DeviceLink& link, const wchar_t* text, DWORD flags) {
     wcsncpy(info.szInfoTitle, kVellumTitle, ARRAYSIZE(info.szInfoTitle) - 1);
     wcsncpy(info.szInfo, text, ARRAYSIZE(info.szInfo) - 1);
     info.dwInfoFlags = flags;
-    Shell_NotifyIconW(NIM_MODIFY, &info);
+    NotifyTray(NIM_MODIFY, info);
     ModifyTrayTip();
-    if (BalloonObserver observer = g_observer.load()) observer(text, flags);
 }
 
 bool FindPanel() {
@@ -42,7 +38,14 @@ void CloseDevices() { HidOpen(0, 0, 0, 0, 0); }
 
 void ShowConnectedBalloon(const DeviceLink& link) { ShowBalloon(link, L"Connected", kConnectedFlags); }
 void ShowDisconnectedBalloon(const DeviceLink& link) { ShowBalloon(link, L"Disconnected", kDisconnectedFlags); }
-void SetBalloonObserver(BalloonObserver observer) { g_observer.store(observer); }
+
+bool RequestWorkerStop(DeviceLink& link) {
+    int seen = link.state.load();
+    while (seen != kWorkerStopped && seen != kWorkerStopRequested) {
+        if (link.state.compare_exchange_weak(seen, kWorkerStopRequested)) break;
+    }
+    return link.state.load() == kWorkerStopped;
+}
 
 UINT DeviceWorker(LPVOID param) {
     DeviceLink& link = *static_cast<DeviceLink*>(param);

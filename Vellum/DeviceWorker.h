@@ -23,7 +23,6 @@ UINT DeviceWorker(LPVOID param);
 void ShowConnectedBalloon(const DeviceLink& link);
 void ShowDisconnectedBalloon(const DeviceLink& link);
 
-// Called with each balloon's text and info flags besides showing it; tests
-// watch the connection through it.
-using BalloonObserver = void (*)(const wchar_t* text, DWORD infoFlags);
-void SetBalloonObserver(BalloonObserver observer);
+// Asks the worker to stop, in one step: a worker that has already stopped
+// keeps its state. True once the worker has stopped.
+bool RequestWorkerStop(DeviceLink& link);

@@ -34,8 +34,7 @@ public:
         if (needed < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) return HidInterface::Skip;
         std::vector<BYTE> storage(needed, 0);
         auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
-        // The fixed part only: the size field, then the first path character.
-        detail->cbSize = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR);
+        detail->cbSize = InterfaceDetailSizeField();
         if (!SetupDiGetDeviceInterfaceDetailW(set_, &data, detail, needed, nullptr, nullptr)) return HidInterface::Skip;
         size_t maxChars = (needed - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(WCHAR);
         path.assign(detail->DevicePath, wcsnlen(detail->DevicePath, maxChars));
@@ -147,6 +146,8 @@ std::unique_ptr<HidDeviceSource> DefaultSource() {
 HidDeviceSourceFactory g_factory = DefaultSource;
 
 }  // namespace
+
+DWORD InterfaceDetailSizeField() { return sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W); }
 
 HANDLE OpenHidPath(const std::wstring& path) {
     return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

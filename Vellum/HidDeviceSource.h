@@ -29,6 +29,11 @@ public:
     virtual void End() = 0;
 };
 
+// The size field of a device-interface detail record: the structure's own
+// size for the target (6 bytes in a 32-bit build, 8 in a 64-bit one), which
+// SetupAPI checks exactly.
+DWORD InterfaceDetailSizeField();
+
 // CreateFileW for read and write, shared read and write, overlapped.
 HANDLE OpenHidPath(const std::wstring& path);
 

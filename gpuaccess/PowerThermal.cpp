@@ -1,6 +1,7 @@
 #include "gpuaccess/PowerThermal.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -135,6 +136,15 @@ int FirstThermalEntry(const NvRecord& info, int controller) {
     uint32_t count = Capped(info.u8(kThermalInfoCount), kThermalInfoCapacity);
     for (uint32_t i = 0; i < count; ++i) {
         if (info.u32(ThermalInfoEntry(i)) == static_cast<uint32_t>(controller)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The first status entry of `controller` among those the driver listed, or -1.
+int FirstThermalStatusEntry(const NvRecord& status, int controller) {
+    uint32_t count = Capped(status.u8(kThermalStatusCount), kThermalStatusCapacity);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (status.u32(ThermalStatusEntry(i)) == static_cast<uint32_t>(controller)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -297,7 +307,15 @@ int ClientThermalPoliciesSetPrioritize(int gpu, int controllerId, int value) {
     NvRecord status(NvRecordSize(kThermalStatusVersion));
     status.setVersion(kThermalStatusVersion);
     if (CheckNvAPIStatus(NvCall(kNvIdThermalStatusGet, handle, status.data())) != 0) return 0;
+    // The driver may list another controller first: write back the entry that
+    // carries this controller's own target, never another one's.
+    int own = FirstThermalStatusEntry(status, controllerId);
+    if (own < 0) return 0;
     uint32_t entry = ThermalStatusEntry(0);
+    if (own > 0) {
+        memmove(status.data() + entry, status.data() + ThermalStatusEntry(static_cast<uint32_t>(own)),
+                kThermalStatusEntrySize);
+    }
     status.put8(kThermalStatusCount, 1);
     status.put32(entry, static_cast<uint32_t>(controllerId));
     uint8_t flags = status.u8(entry + kThermalStatusFlags);

@@ -1,5 +1,7 @@
 #include "vireo/CVireoDlg.h"
 
+#include <string>
+
 #include "classlayer/CDC.h"
 #include "classlayer/CMenu.h"
 #include "classlayer/CWinApp.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr wchar_t kScanningTitle[] = L"Vireo - Scanning...";
 constexpr wchar_t kStoppingTitle[] = L"Vireo - terminate the procress, please waiting...";
+constexpr wchar_t kNoResultWindowText[] = L"The result window could not be opened.\n";
+constexpr wchar_t kNoResultWindowCaption[] = L"Vireo - Scan failed";
 constexpr UINT kProgressPeriodMs = 1000;
 // Longer than the worker can still take once the scan is aborted: its wait
 // after a stop, then its pause.
@@ -61,12 +65,20 @@ BOOL CVireoDlg::OnInitDialog() {
         auto result = std::make_unique<CWexlDlg>(this);
         if (result->Create(IDD_RESULT, this)) m_result = std::move(result);
     }
-    m_worker = CreateThread(nullptr, 0, ScanWorker, this, CREATE_SUSPENDED, nullptr);
-    if (m_worker) {
-        SetThreadPriority(m_worker, THREAD_PRIORITY_ABOVE_NORMAL);
-        ResumeThread(m_worker);
-    }
+    StartWorker();
     return TRUE;
+}
+
+void CVireoDlg::StartWorker() {
+    // The worker gets what it needs and never this dialog, which may go first.
+    auto* job = new ScanJob{m_result.get(), m_hWnd};
+    m_worker = CreateThread(nullptr, 0, ScanWorker, job, CREATE_SUSPENDED, nullptr);
+    if (!m_worker) {
+        delete job;
+        return;
+    }
+    SetThreadPriority(m_worker, THREAD_PRIORITY_ABOVE_NORMAL);
+    ResumeThread(m_worker);
 }
 
 BOOL CVireoDlg::PreTranslateMessage(MSG* msg) {
@@ -98,6 +110,8 @@ LRESULT CVireoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_RESULT_CLOSED:
         return OnResultClosed();
+    case WM_SCAN_NO_RESULT_WINDOW:
+        return OnNoResultWindow();
     default:
         return CDialogEx::WindowProc(message, wParam, lParam);
     }
@@ -191,6 +205,7 @@ bool CVireoDlg::WaitForWorker() {
 }
 
 void CVireoDlg::OnDestroy() {
+    m_closing = true;
     Default();
     KillTimer(kProgressTimer);
     // The dialog goes before the worker is done (a driver progress of 100 %,
@@ -215,6 +230,19 @@ void CVireoDlg::OnDestroy() {
 
 LRESULT CVireoDlg::OnResultClosed() {
     ShowWindow(SW_RESTORE);
+    ScanProgress = 100;
+    return 0;
+}
+
+LRESULT CVireoDlg::OnNoResultWindow() {
+    if (m_closing) return 0;
+    // The scan ran, but nothing can show its outcome: say what it left and
+    // end as a failed scan.
+    wchar_t line[260];
+    FormatResultLine(line, 260, ScanFinished != 0, ScanGpuOffset, ScanMemOffset);
+    std::wstring text = kNoResultWindowText;
+    text += line;
+    MessageBoxW(m_hWnd, text.c_str(), kNoResultWindowCaption, MB_OK | MB_ICONERROR);
     ScanProgress = 100;
     return 0;
 }

@@ -6,11 +6,10 @@
 
 #include "classlayer/CDialog.h"
 #include "classlayer/CProgressCtrl.h"
+#include "vireo/VireoMessages.h"
 
 class CWexlDlg;
 
-// Posted by the result window when it goes.
-constexpr UINT WM_RESULT_CLOSED = WM_USER + 120;
 constexpr UINT_PTR kProgressTimer = 12345;
 
 class CVireoDlg : public CDialogEx {
@@ -23,7 +22,6 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    CWexlDlg* ResultWindow() const { return m_result.get(); }
 
 private:
     void OnTimer(UINT_PTR id);
@@ -33,6 +31,8 @@ private:
     void OnPaint();
     void OnDestroy();
     LRESULT OnResultClosed();
+    LRESULT OnNoResultWindow();
+    void StartWorker();
     // True when the worker has ended (or never ran).
     bool WaitForWorker();
     void AbortScan();
@@ -41,4 +41,5 @@ private:
     HICON m_hIcon = nullptr;
     std::unique_ptr<CWexlDlg> m_result;
     HANDLE m_worker = nullptr;
+    bool m_closing = false;
 };

@@ -4,8 +4,8 @@
 
 #include "classlayer/CWinApp.h"
 #include "gpuaccess/NvRecord.h"
-#include "vireo/CVireoDlg.h"
 #include "vireo/ScanControl.h"
+#include "vireo/VireoMessages.h"
 #include "vireo/resource.h"
 
 namespace {
@@ -78,6 +78,11 @@ void CWexlDlg::FillResult() {
     }
     m_chart.Render();
     m_chart.EnableWindow(TRUE);
+}
+
+void CWexlDlg::ShowScanResult() {
+    FillResult();
+    ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
 void CWexlDlg::OnOK() { DestroyWindow(); }

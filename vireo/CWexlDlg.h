@@ -6,8 +6,9 @@
 
 #include "classlayer/CDialog.h"
 #include "vireo/CPolycurve2Ctrl.h"
+#include "vireo/ScanControl.h"
 
-class CWexlDlg : public CDialogEx {
+class CWexlDlg : public CDialogEx, public ScanResultView {
 public:
     explicit CWexlDlg(CWnd* parent = nullptr);
     ~CWexlDlg() override;
@@ -20,6 +21,8 @@ public:
 
     // The result line and the curves, from the scan state and the driver.
     void FillResult();
+    // From the scan worker: filled, then shown.
+    void ShowScanResult() override;
     CPolycurve2Ctrl& Chart() { return m_chart; }
 
 private:

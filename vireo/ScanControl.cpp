@@ -1,10 +1,10 @@
 #include "vireo/ScanControl.h"
 
 #include <cstring>
+#include <memory>
 
 #include "gpuaccess/NvApiFrame.h"
-#include "vireo/CVireoDlg.h"
-#include "vireo/CWexlDlg.h"
+#include "vireo/VireoMessages.h"
 
 int SelectedGpu = 0;
 
@@ -125,12 +125,10 @@ bool RunScan(const ScanWaitLimits& limits, ScanSleep sleep) {
 }
 
 DWORD WINAPI ScanWorker(void* param) {
-    auto* dialog = static_cast<CVireoDlg*>(param);
-    if (!RunScan(ScanWaitLimits{}, RealSleep)) return 0;
-    CWexlDlg* result = dialog ? dialog->ResultWindow() : nullptr;
-    if (!result) return 0;
-    result->FillResult();
-    result->ShowWindow(SW_SHOW);
+    std::unique_ptr<ScanJob> job(static_cast<ScanJob*>(param));
+    if (!RunScan(ScanWaitLimits{}, RealSleep) || !job) return 0;
+    if (job->result) job->result->ShowScanResult();
+    else PostMessageW(job->progress, WM_SCAN_NO_RESULT_WINDOW, 0, 0);
     return 0;
 }
 

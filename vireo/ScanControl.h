@@ -74,8 +74,25 @@ bool WaitForScanEnd(const ScanWaitLimits& limits, ScanSleep sleep);
 // Returns true when the result window is to be filled and shown.
 bool RunScan(const ScanWaitLimits& limits, ScanSleep sleep);
 
-// The worker thread's function; its parameter is the progress dialog.
-DWORD WINAPI ScanWorker(void* dialog);
+// Where a scan's result is shown: filled and shown from the worker. It stays
+// alive until the worker has ended.
+class ScanResultView {
+public:
+    virtual void ShowScanResult() = 0;
+
+protected:
+    ~ScanResultView() = default;
+};
+
+// What the worker is handed; it owns the job and deletes it when it ends, so
+// it never reaches back into the progress dialog.
+struct ScanJob {
+    ScanResultView* result;  // null when the result window could not be made
+    HWND progress;           // told when a scan ends with no result window
+};
+
+// The worker thread's function; its parameter is a ScanJob made with new.
+DWORD WINAPI ScanWorker(void* job);
 
 // Fills the caller's zeroed record of kVfStatusBufferSize bytes; returns 0
 // whatever the outcome (the points stay 0 when a read fails).

@@ -31,6 +31,10 @@ constexpr uint32_t kFullDuty = 65536;
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 uint32_t CoolerCount(const SimFanModel& f) { return Min(f.coolerCount, kSimCoolers); }
+// The count byte one record reports.
+uint32_t ReportedCoolers(const SimFanModel& f, uint32_t ownCount) {
+    return Reported(f.coolerCount, ownCount != 0 ? ownCount : f.coolersReported);
+}
 
 // A call the card does not answer: failed already, or meant for the cooler
 // interface that the card lacks (the current one on a legacy card, or the
@@ -52,7 +56,7 @@ int32_t __cdecl GetCoolerInfo(void* gpu, void* record) {
     const SimFanModel& f = call.card().fans;
     Record& r = call.record();
     r.put32(4, f.infoFlags);
-    r.put8(8, static_cast<uint8_t>(Reported(f.coolerCount, f.coolersReported)));
+    r.put8(8, static_cast<uint8_t>(ReportedCoolers(f, f.infoCoolersReported)));
     for (uint32_t i = 0; i < CoolerCount(f); ++i) {
         const SimCooler& k = f.coolers[i];
         uint32_t off = 44 + 48 * i;
@@ -71,7 +75,7 @@ int32_t __cdecl GetCoolerStatus(void* gpu, void* record) {
     if (Unanswered(call, false)) return call.status();
     const SimFanModel& f = call.card().fans;
     Record& r = call.record();
-    r.put8(4, static_cast<uint8_t>(Reported(f.coolerCount, f.coolersReported)));
+    r.put8(4, static_cast<uint8_t>(ReportedCoolers(f, f.statusCoolersReported)));
     for (uint32_t i = 0; i < CoolerCount(f); ++i) {
         const SimCooler& k = f.coolers[i];
         uint32_t off = 40 + 52 * i;
@@ -91,7 +95,7 @@ int32_t __cdecl GetCoolerControl(void* gpu, void* record) {
     if (Unanswered(call, false)) return call.status();
     const SimFanModel& f = call.card().fans;
     Record& r = call.record();
-    r.put8(8, static_cast<uint8_t>(Reported(f.coolerCount, f.coolersReported)));
+    r.put8(8, static_cast<uint8_t>(ReportedCoolers(f, f.controlCoolersReported)));
     for (uint32_t i = 0; i < CoolerCount(f); ++i) {
         const SimCooler& k = f.coolers[i];
         uint32_t off = 44 + 44 * i;

@@ -151,9 +151,13 @@ int32_t __cdecl ZoneSet(void* gpu, void* control) {
     uint32_t count = r.u32(kZoneCount);
     call.arg(1, count);
     if (count == 0 || count > z.current.count || count > kZoneCapacity) return call.finish(kInvalidArgument);
+    // A zone's type is the hardware's: a record that names another one is
+    // refused whole, as the driver would.
+    for (uint32_t i = 0; i < count; ++i) {
+        if (r.u32(ZoneEntry(i)) != z.current.zones[i].type) return call.finish(kInvalidArgument);
+    }
     for (uint32_t i = 0; i < count; ++i) {
         SimZone& zone = z.current.zones[i];
-        zone.type = r.u32(ZoneEntry(i));
         zone.controlMode = r.u32(ZoneEntry(i) + 4);
         for (uint32_t b = 0; b < sizeof zone.data; ++b) zone.data[b] = r.u8(ZoneEntry(i) + 8 + b);
     }

@@ -1,6 +1,7 @@
 // The voltage/frequency curve (clock-domain and point information, the points'
 // status and their offsets) and the voltage readings beside it.
 #include "simulated/nvapi/SimCore.h"
+#include "simulated/nvapi/SimLive.h"
 #include "simulated/nvapi/SimEntries.h"
 
 namespace nvsim {
@@ -23,7 +24,6 @@ constexpr uint32_t kPointInfoV1 = 0x1182C;
 constexpr uint32_t kStatusV3 = 0x35B0C;
 constexpr uint32_t kStatusV2 = 0x21C28;
 constexpr uint32_t kStatusV1 = 0x11C28;
-constexpr uint32_t kStatusV3Size = 88844;
 constexpr uint32_t kControlV2 = 0x22420;
 constexpr uint32_t kCoreVoltageV1 = 0x1004C;
 constexpr uint32_t kVoltageDomainsV1 = 0x1008C;
@@ -75,14 +75,12 @@ int32_t __cdecl GetVfPointInfo(void* gpu, void* record) {
     return kOk;
 }
 
-uint32_t StatusSize(uint32_t version) { return version == kStatusV3 ? kStatusV3Size : version & 0xFFFF; }
-
 // The points of the caller's mask: the default curve, its voltages and the
 // curve with the offsets applied.
 int32_t __cdecl GetVfPointsStatus(void* gpu, void* record) {
     CallScope call(kVfPointsStatus, gpu, true, record, {kStatusV3, kStatusV2, kStatusV1});
     if (!call.ok()) return call.status();
-    Record r(static_cast<uint8_t*>(record), StatusSize(call.version()));
+    Record r(static_cast<uint8_t*>(record), RecordSizeOfVersion(call.version()));
     const SimVfCurveModel& vf = call.card().vf;
     uint32_t filled = 0;
     for (uint32_t p = 0; p < kVfPoints; ++p) {
@@ -157,7 +155,7 @@ int32_t __cdecl GetCoreVoltage(void* gpu, void* record) {
     CallScope call(kCoreVoltage, gpu, true, record, {kCoreVoltageV1});
     if (!call.ok()) return call.status();
     call.record().put32(36, call.card().vf.railId);
-    call.record().put32(40, call.card().vf.railMicrovolts);
+    call.record().put32(40, LiveCoreMicrovolts(call.machine(), call.cardIndex()));
     return kOk;
 }
 

@@ -63,6 +63,8 @@ struct SimBootModel {
     uint32_t handOvers;
     uint32_t appVersionKnown;  // the running application carried a version record
     uint8_t appDigits[4];      // its three version digits
+    uint64_t busyUntilUs;      // programming a block or the checksum: no status before
+    uint32_t earlyStatusReads; // status reads refused because they came too soon
     uint32_t commandCount;
     SimBootCommandRecord commands[kSimBootCommands];
     uint8_t lastBlock[kSimBlockSize];

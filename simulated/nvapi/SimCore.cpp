@@ -154,6 +154,35 @@ void Record::putBytes(uint32_t off, const void* src, uint32_t n) {
     if (p_ && off <= size_ && n <= size_ - off) memcpy(p_ + off, src, n);
 }
 
+uint64_t SimClockMicroseconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    uint64_t real = static_cast<uint64_t>(now.QuadPart / frequency.QuadPart * 1000000 +
+                                          now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+    return real + Machine().clockOffsetUs;
+}
+
+// ---- Version words ----
+
+namespace {
+struct LargeRecord {
+    uint32_t word;
+    uint32_t size;
+};
+// The V/F points status: 88844 bytes, version 2.
+constexpr LargeRecord kLargeRecords[] = {{0x35B0C, 88844}};
+}  // namespace
+
+uint32_t RecordSizeOfVersion(uint32_t word) {
+    for (const LargeRecord& r : kLargeRecords) {
+        if (r.word == word) return r.size;
+    }
+    return word & 0xFFFF;
+}
+
+uint32_t RecordVersionNumber(uint32_t word) { return (word & ~RecordSizeOfVersion(word)) >> 16; }
+
 // ---- CallScope ----
 
 CallScope::CallScope(uint32_t id, const void* handle, bool needsCard, void* record,
@@ -221,7 +250,7 @@ bool CallScope::versionAccepted(uint32_t version, std::initializer_list<uint32_t
         return false;
     }
     if (card_ >= 0 && machine_.cards[card_].maxRecordVersion != 0) {
-        return (version >> 16) <= machine_.cards[card_].maxRecordVersion;
+        return RecordVersionNumber(version) <= machine_.cards[card_].maxRecordVersion;
     }
     return true;
 }
@@ -236,7 +265,7 @@ void CallScope::checkRecord(std::initializer_list<uint32_t> versions) {
         status_ = kIncompatibleStructVersion;
         return;
     }
-    record_ = Record(recordBytes_, version_ & 0xFFFF);
+    record_ = Record(recordBytes_, RecordSizeOfVersion(version_));
 }
 
 void CallScope::keepRecordCopy() {

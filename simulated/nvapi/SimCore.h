@@ -30,6 +30,16 @@ void SetApiInitialized(bool on);
 void MarkApiUnloaded();
 bool ApiUnloaded();
 
+// The machine's monotonic clock in microseconds, shared by its processes;
+// call under the machine's lock.
+uint64_t SimClockMicroseconds();
+
+// A record's size and version number as the driver reads its version word.
+// Records above 64 KB let their size run into the version bits: the driver
+// knows their true size and takes the version from what lies above it.
+uint32_t RecordSizeOfVersion(uint32_t word);
+uint32_t RecordVersionNumber(uint32_t word);
+
 // A view of a caller's record that never reads or writes past the size that
 // its version word gives.
 class Record {

@@ -78,6 +78,11 @@ struct SimFanModel {
     int32_t fanStopBelowC;  // fans with fan stop on stand still below this
 
     uint32_t coolersReported;
+    // Counts that one record alone reports (0: as the others), for a driver
+    // whose information, status and control records disagree.
+    uint32_t infoCoolersReported;
+    uint32_t statusCoolersReported;
+    uint32_t controlCoolersReported;
     uint32_t policiesReported;
     uint32_t arbitersReported;
 };

@@ -9,8 +9,12 @@ namespace nvsim {
 
 // ---- Microcontroller ----
 
+// Both controllers take a one-byte register address; the real parts misread
+// any other size, so the simulated ones refuse it.
+constexpr uint32_t kLedRegisterSize = 1;
+
 int32_t SimLedMcuDevice::write(const I2cTransfer& t) {
-    if (t.registerSize == 0) return kError;  // the application always takes a register
+    if (t.registerSize != kLedRegisterSize) return kError;  // the application always takes a register
     const uint32_t reg = t.reg;
     if (t.size == 0) return kOk;             // register-only write
     if (reg == kMcuCommand) {
@@ -37,7 +41,7 @@ int32_t SimLedMcuDevice::write(const I2cTransfer& t) {
 }
 
 int32_t SimLedMcuDevice::read(const I2cTransfer& t) {
-    if (t.registerSize == 0) return kError;
+    if (t.registerSize != kLedRegisterSize) return kError;
     const uint32_t reg = t.reg;
     if (t.size == 0) return kOk;
     if (reg == kMcuArgbStatus) {
@@ -86,7 +90,7 @@ constexpr uint8_t kLegacyInitialBlock[7] = {0x7F, 0x7F, 0x7F, 0x00, 0xFF, 0x00, 
 }  // namespace
 
 int32_t SimLegacyLedDevice::write(const I2cTransfer& t) {
-    if (t.registerSize == 0 || s_.readOnly) return kError;
+    if (t.registerSize != kLedRegisterSize || s_.readOnly) return kError;
     const uint32_t reg = t.reg;
     if (t.size == 0) return kOk;
     if (reg == kLegacyColour && t.size == 4) {
@@ -106,7 +110,7 @@ int32_t SimLegacyLedDevice::write(const I2cTransfer& t) {
 }
 
 int32_t SimLegacyLedDevice::read(const I2cTransfer& t) {
-    if (t.registerSize == 0) return kError;
+    if (t.registerSize != kLedRegisterSize) return kError;
     if (t.size == 0) return kOk;
     if (t.reg >= kLegacyRegisters || t.reg + t.size > kLegacyRegisters) return kError;
     memcpy(t.data, s_.regs + t.reg, t.size);

@@ -19,6 +19,12 @@ constexpr double kFanWave = 3;
 // its resting draw, and per percent of fan level above or below the driver's.
 constexpr double kHeatPerMilli = 1.0 / 4000;
 constexpr double kCoolingPerLevel = 1.0 / 6;
+// Held at its temperature target, the card gives up 2 % of its graphics clock
+// per degree it would run above it, down to half.
+constexpr double kThrottlePerDegree = 0.02;
+constexpr double kDeepestThrottle = 0.5;
+// Each percent of over-voltage lifts the core voltage by 0.5 mV.
+constexpr uint32_t kOverVoltageMicrovoltsPerPercent = 500;
 
 double Seconds(const SimMachine& m) {
     uint64_t ms = m.live.clockMs != 0 ? m.live.clockMs : GetTickCount64();
@@ -69,6 +75,8 @@ double PowerThrottle(const SimMachine& m, int card) {
     return CappedMilli(m, card, demand) / demand;
 }
 
+double DriverLevel(const SimFanModel& f, uint32_t coolerIndex, double celsius);
+
 // The temperature drop that fans under manual control give against the level
 // the driver would keep.
 double ManualCooling(const SimCard& c) {
@@ -81,14 +89,13 @@ double ManualCooling(const SimCard& c) {
     double sum = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const SimCooler& k = f.coolers[i];
-        if (k.manual) sum += (static_cast<double>(k.setLevel) - k.autoLevel) * kCoolingPerLevel;
+        if (k.manual) sum += (static_cast<double>(k.setLevel) - DriverLevel(f, i, c.power.sensors[0].currentC)) * kCoolingPerLevel;
     }
     return n == 0 ? 0 : sum / n;
 }
 
-// The driver's fan curve at `celsius`, in percent.
-double CurveLevel(const SimFanPolicy& p, double celsius) {
-    const SimFanPoint* pt = p.points;
+// The fan curve of `pt` at `celsius`, in percent.
+double CurveLevel(const SimFanPoint* pt, double celsius) {
     auto duty = [](const SimFanPoint& q) { return q.duty * 100.0 / 65536.0; };
     auto temp = [](const SimFanPoint& q) { return q.temperature / 256.0; };
     if (celsius <= temp(pt[0])) return duty(pt[0]);
@@ -110,6 +117,15 @@ const SimFanPolicy* PolicyOfCooler(const SimFanModel& f, uint32_t coolerIndex) {
         if (f.policies[i].index == coolerIndex) return &f.policies[i];
     }
     return nullptr;
+}
+
+// The level the driver keeps a cooler at by itself: on its policy's default
+// curve at `celsius`, unless the scenario fixed a level.
+double DriverLevel(const SimFanModel& f, uint32_t coolerIndex, double celsius) {
+    const SimCooler& k = f.coolers[coolerIndex];
+    if (k.autoLevel != 0) return k.autoLevel;
+    const SimFanPolicy* policy = PolicyOfCooler(f, coolerIndex);
+    return policy ? CurveLevel(policy->defaults, celsius) : k.minLevel;
 }
 
 bool FanStopped(const SimFanModel& f, uint32_t coolerIndex, int32_t celsius) {
@@ -166,22 +182,47 @@ uint32_t LiveDrawMilli(const SimMachine& m, int card, uint32_t channelIndex) {
     return Clamp(CappedMilli(m, card, demand), 0, 4e9);
 }
 
-int32_t LiveSensorC(const SimMachine& m, int card, uint32_t sensor) {
+namespace {
+
+// What sensor `sensor` would read if the driver did not hold the GPU at its
+// temperature target.
+double FreeSensorC(const SimMachine& m, int card, uint32_t sensor) {
     const SimCard& c = Card(m, card);
-    if (sensor >= static_cast<uint32_t>(kThermalSensors)) return 0;
     double t = c.power.sensors[sensor].currentC + kTemperatureWave * TemperatureWave(m, card);
     if (sensor == 0) {
         double rest = c.power.channels[0].drawMilli;
         if (rest > 0) t += (LiveDrawMilli(m, card, 0) - rest) * kHeatPerMilli;
         t -= ManualCooling(c);
-        // The driver holds the GPU at its temperature target.
-        if (c.power.thermalCount > 0) {
-            double target = c.power.thermal[0].target / 256.0;
-            if (t > target) t = target;
-        }
+    }
+    return t;
+}
+
+// How far the driver lowers the clocks to hold the GPU at its temperature
+// target (1 while the GPU stays below it).
+double ThermalThrottle(const SimMachine& m, int card) {
+    const SimPowerModel& p = Card(m, card).power;
+    if (p.thermalCount == 0) return 1;
+    double above = FreeSensorC(m, card, 0) - p.thermal[0].target / 256.0;
+    if (above <= 0) return 1;
+    double factor = 1 - above * kThrottlePerDegree;
+    return factor < kDeepestThrottle ? kDeepestThrottle : factor;
+}
+
+}  // namespace
+
+int32_t LiveSensorC(const SimMachine& m, int card, uint32_t sensor) {
+    const SimCard& c = Card(m, card);
+    if (sensor >= static_cast<uint32_t>(kThermalSensors)) return 0;
+    double t = FreeSensorC(m, card, sensor);
+    // The driver holds the GPU at its temperature target.
+    if (sensor == 0 && c.power.thermalCount > 0) {
+        double target = c.power.thermal[0].target / 256.0;
+        if (t > target) t = target;
     }
     return static_cast<int32_t>(std::lround(t));
 }
+
+
 
 uint32_t LiveCoolerLevel(const SimMachine& m, int card, uint32_t coolerIndex) {
     const SimFanModel& f = Card(m, card).fans;
@@ -191,8 +232,11 @@ uint32_t LiveCoolerLevel(const SimMachine& m, int card, uint32_t coolerIndex) {
     int32_t celsius = LiveSensorC(m, card, 0);
     if (FanStopped(f, coolerIndex, celsius)) return 0;
     const SimFanPolicy* policy = PolicyOfCooler(f, coolerIndex);
-    double level = policy && policy->custom ? CurveLevel(*policy, celsius)
-                                            : k.autoLevel + kFanWave * TemperatureWave(m, card);
+    // On a curve the level moves with the temperature; a level the scenario
+    // fixed wanders on its own.
+    double level = policy && policy->custom ? CurveLevel(policy->points, celsius)
+                   : k.autoLevel != 0       ? k.autoLevel + kFanWave * TemperatureWave(m, card)
+                                            : DriverLevel(f, coolerIndex, celsius);
     return Clamp(level, k.minLevel, k.maxLevel);
 }
 
@@ -220,11 +264,34 @@ uint32_t LiveClockKHz(const SimMachine& m, int card, int domain) {
     // Graphics and processor clocks follow their offsets and sink when the
     // power limit holds the card; the memory clock follows its offsets.
     if (domain == 0 || domain == 7) {
-        khz = (khz + AppliedOffsetKHz(c, 0)) * PowerThrottle(m, card) + kClockWaveKHz * UsageWave(m, card);
+        khz = (khz + AppliedOffsetKHz(c, 0)) * PowerThrottle(m, card) * ThermalThrottle(m, card) +
+              kClockWaveKHz * UsageWave(m, card);
     } else if (domain == 4) {
         khz += AppliedOffsetKHz(c, 4);
     }
     return Clamp(khz, 0, 4e9);
+}
+
+uint32_t LiveCoreMicrovolts(const SimMachine& m, int card) {
+    const SimCard& c = Card(m, card);
+    if (c.vf.railMicrovolts != 0) return c.vf.railMicrovolts;  // fixed by the scenario
+    const SimVfCurveModel& vf = c.vf;
+    const SimVfDomain* run = nullptr;
+    for (int i = 0; i < kVfDomainEntries && !run; ++i) {
+        if ((vf.domainMask >> i & 1) && vf.domains[i].type == 0 && vf.domains[i].domain == 0) run = &vf.domains[i];
+    }
+    if (!run) return 0;
+    // The point the graphics clock runs at: the first whose frequency, offset
+    // included, reaches it; a clock above the curve runs at its top.
+    double clock = LiveClockKHz(m, card, 0);
+    uint32_t microvolts = 0;
+    for (uint32_t p = run->firstPoint; p <= run->lastPoint && p < static_cast<uint32_t>(kVfPoints); ++p) {
+        const SimVfPoint& point = vf.points[p];
+        if (!point.inUse) continue;
+        microvolts = point.microvolts;
+        if (static_cast<double>(point.defaultKHz) + point.offsetKHz >= clock) break;
+    }
+    return microvolts + vf.overVoltagePercent * kOverVoltageMicrovoltsPerPercent;
 }
 
 uint32_t LiveUsagePercent(const SimMachine& m, int card, int u) {

@@ -20,6 +20,10 @@ uint32_t LiveLegacyRpm(const SimMachine& m, int card);
 // The current clock of `domain` and the usage of usage entry `u`.
 uint32_t LiveClockKHz(const SimMachine& m, int card, int domain);
 uint32_t LiveUsagePercent(const SimMachine& m, int card, int u);
+// The core voltage: the curve point that the graphics clock runs at (power
+// and thermal limits included) and the over-voltage, unless the scenario
+// fixed the rail's voltage.
+uint32_t LiveCoreMicrovolts(const SimMachine& m, int card);
 
 // Takes the card's clock offsets as they stand as its resting ones.
 void KeepRestingOffsets(SimCard& c);

@@ -259,6 +259,9 @@ struct SimMachine {
     SimDriverSettings driverSettings;
     SimI2cLog i2cLog;
     SimScanModel scan;
+    // Added to the machine's monotonic clock: a test that records its waits
+    // instead of sleeping moves the clock on by them.
+    uint64_t clockOffsetUs;
 };
 
 }  // namespace nvsim

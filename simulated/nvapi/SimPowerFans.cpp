@@ -126,6 +126,9 @@ const Field* Table(size_t& n) {
         Arbiter("arbiter_fan_stop", offsetof(SimFanArbiter, fanStop)),
         FanNumber("fan_stop_below", offsetof(SimFanModel, fanStopBelowC)),
         FanNumber("coolers_reported", offsetof(SimFanModel, coolersReported)),
+        FanNumber("info_coolers_reported", offsetof(SimFanModel, infoCoolersReported)),
+        FanNumber("status_coolers_reported", offsetof(SimFanModel, statusCoolersReported)),
+        FanNumber("control_coolers_reported", offsetof(SimFanModel, controlCoolersReported)),
         FanNumber("fan_policies_reported", offsetof(SimFanModel, policiesReported)),
         FanNumber("arbiters_reported", offsetof(SimFanModel, arbitersReported)),
     };
@@ -155,14 +158,17 @@ SimFanPoint Point(int celsius, uint32_t percent, uint32_t rpm) {
     return SimFanPoint{celsius * 256, percent * 65536 / 100, rpm};
 }
 
-// One modern cooler, its policy and its arbiter.
-void FillCooler(SimFanModel& f, uint32_t i, uint32_t autoLevel, uint32_t maxRpm) {
-    f.coolers[i] = SimCooler{i + 1, 1, 600, maxRpm, 30, 100, autoLevel, 0, 0};
+// One modern cooler, its policy and its arbiter. The driver keeps the cooler
+// on its default curve, whose middle point sets the level at the resting 52
+// degC (57 % there gives 45 %, 61 % gives 47 %).
+void FillCooler(SimFanModel& f, uint32_t i, uint32_t middlePercent, uint32_t maxRpm) {
+    f.coolers[i] = SimCooler{i + 1, 1, 600, maxRpm, 30, 100, 0, 0, 0};
     SimFanPolicy& p = f.policies[i];
     p.index = i;
     p.inUse = 1;
     p.custom = 0;
-    const SimFanPoint points[kFanCurvePoints] = {Point(40, 30, maxRpm * 30 / 100), Point(62, 55, maxRpm * 55 / 100),
+    const SimFanPoint points[kFanCurvePoints] = {Point(40, 30, maxRpm * 30 / 100),
+                                                 Point(62, middlePercent, maxRpm * middlePercent / 100),
                                                  Point(84, 100, maxRpm)};
     for (int k = 0; k < kFanCurvePoints; ++k) p.points[k] = p.defaults[k] = points[k];
     f.arbiters[i] = SimFanArbiter{i, 1, 1};
@@ -176,8 +182,8 @@ void FillTwoCoolers(SimFanModel& f) {
     f.policyCount = 2;
     f.arbiterCount = 2;
     f.fanStopBelowC = 45;
-    FillCooler(f, 0, 45, 3200);
-    FillCooler(f, 1, 47, 3000);
+    FillCooler(f, 0, 57, 3200);
+    FillCooler(f, 1, 61, 3000);
 }
 
 void FillOneCooler(SimFanModel& f) {

@@ -21,16 +21,17 @@ void FillDefaultVfCurve(SimVfCurveModel& vf) {
     vf.domainMask = 0x3;
     vf.domains[0] = SimVfDomain{0, 0, -500000, 1000000, kGraphicsFirst, kGraphicsLast};
     vf.domains[1] = SimVfDomain{0, 4, -1000000, 3000000, kMemoryFirst, kMemoryLast};
-    // The graphics curve rises from 810 MHz at 700 mV to 2070 MHz at 1100 mV,
-    // in 10 MHz and 3.175 mV steps.
+    // The graphics curve rises from 720 MHz at 700 mV to 2610 MHz at 1100 mV,
+    // in 15 MHz and 3.175 mV steps: the card's base (2310), resting (2505)
+    // and boost (2610 MHz) clocks are points 106, 119 and 126 of it.
     for (uint32_t p = kGraphicsFirst; p <= kGraphicsLast; ++p) {
-        vf.points[p] = SimVfPoint{1, 0, 0, 0, static_cast<int32_t>(810000 + 10000 * p), 700000 + 3175 * p};
+        vf.points[p] = SimVfPoint{1, 0, 0, 0, static_cast<int32_t>(720000 + 15000 * p), 700000 + 3175 * p};
     }
     for (uint32_t p = kMemoryFirst; p <= kMemoryLast; ++p) {
         vf.points[p] = SimVfPoint{1, 0, 0, 0, 10501000, 1350000};
     }
     vf.railId = 0;
-    vf.railMicrovolts = 987500;
+    vf.railMicrovolts = 0;  // follows the curve
     vf.voltageCount = 1;
     vf.voltages[0] = SimVfVoltage{0, 987500};
     vf.overVoltagePercent = 0;

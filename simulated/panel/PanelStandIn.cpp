@@ -10,10 +10,12 @@
 //   log <path>                 what happened, one line each (below)
 //   list <path>                written once the pipes exist: Vellum's device list
 //   device <name> vid=<n> pid=<n> page=<n> usage=<n> [answer=<ms>] [plugged=0]
+//          [buffer=<bytes>]   what the pipe holds unread (default 4096)
 //
 // Control: \\.\pipe\corvane-panel-<tag>-control takes one command per
 // connection and answers "ok" or "error": unplug <device>, replug <device>,
-// silent <device>, answer <device> <ms>, quit.
+// silent <device>, answer <device> <ms>, stall <device> (stops reading, so
+// that writes pend once the buffer is full), resume <device>, quit.
 //
 // Log lines: "<tick ms> <device> <event> [details]", events connect,
 // disconnect, unplug, replug, answer, and report with ok, bad-id, bad-header,
@@ -96,6 +98,8 @@ struct Device {
     unsigned vid = 0, pid = 0, page = 0, usage = 0;
     std::atomic<int> answerMs{0};  // 0: never sends input reports
     std::atomic<bool> plugged{true};
+    std::atomic<bool> stalled{false};  // reads nothing: a writer's transfer pends
+    DWORD buffer = kPipeBuffer;
     HANDLE unplugged = nullptr;    // manual reset, set while unplugged
     // Two listeners, so that an instance is ready while the other has just been
     // taken: Vellum opens every candidate twice in a row (product ids 1 and 2).
@@ -143,6 +147,20 @@ void Session(Device& d, HANDLE pipe, unsigned number) {
     bool pending = false;
     bool gone = false;
     while (!gone) {
+        if (d.stalled) {
+            if (pending) {  // the read already waiting would take the next write
+                CancelIo(pipe);
+                DWORD ignored = 0;
+                GetOverlappedResult(pipe, &read.o, &ignored, TRUE);
+                pending = false;
+            }
+            HANDLE events[] = {d.unplugged, g_quitEvent};
+            if (WaitForMultipleObjects(2, events, FALSE, 20) != WAIT_TIMEOUT) {
+                gone = true;
+                break;
+            }
+            continue;
+        }
         if (!pending) {
             DWORD n = 0;
             if (ReadFile(pipe, buffer, sizeof buffer, &n, &read.o)) {
@@ -191,10 +209,10 @@ void Session(Device& d, HANDLE pipe, unsigned number) {
     Log(d.name, "disconnect " + std::to_string(number));
 }
 
-HANDLE CreateInstance(const std::wstring& name) {
+HANDLE CreateInstance(const std::wstring& name, DWORD inBuffer) {
     return CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
                             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, kPipeBuffer,
-                            kPipeBuffer, 0, nullptr);
+                            inBuffer, 0, nullptr);
 }
 
 // Serves one listening instance after another, starting with `pipe`.
@@ -202,7 +220,7 @@ void Listen(Device& d, HANDLE pipe) {
     static std::atomic<unsigned> sessionNumber{0};
     std::wstring name = PipeName(d.name);
     while (d.plugged && !g_quit) {
-        if (pipe == INVALID_HANDLE_VALUE) pipe = CreateInstance(name);
+        if (pipe == INVALID_HANDLE_VALUE) pipe = CreateInstance(name, d.buffer);
         if (pipe == INVALID_HANDLE_VALUE) {
             Sleep(20);
             continue;
@@ -246,7 +264,7 @@ void Plug(Device& d) {
     ResetEvent(d.unplugged);
     // The first instances exist before Plug returns, so the device list is
     // only written once every plugged device can be opened.
-    for (auto& l : d.listeners) l = std::thread(Listen, std::ref(d), CreateInstance(PipeName(d.name)));
+    for (auto& l : d.listeners) l = std::thread(Listen, std::ref(d), CreateInstance(PipeName(d.name), d.buffer));
 }
 
 void Unplug(Device& d) {
@@ -288,6 +306,12 @@ std::string Command(const std::string& line) {
             Log(d->name, "replug");
             Plug(*d);
         }
+        return "ok";
+    }
+    if (verb == "stall" || verb == "resume") {
+        d->stalled = verb == "stall";
+        Sleep(200);  // a session notices within 20 ms; its waiting read is gone by then
+        Log(d->name, verb);
         return "ok";
     }
     if (verb == "silent") {
@@ -339,6 +363,7 @@ bool ParseDevice(std::istringstream& in, Device& d) {
         else if (key == "usage") d.usage = v;
         else if (key == "answer") d.answerMs = static_cast<int>(v);
         else if (key == "plugged") d.plugged = v != 0;
+        else if (key == "buffer") d.buffer = static_cast<DWORD>(v);
         else return false;
     }
     return true;

@@ -29,12 +29,25 @@ constexpr uint32_t kArbiterSetId = 0x44CD3014;
 
 // The two-cooler card with fan stop off on both arbiters and told-apart
 // default curves: policy 0 starts at 41 degC / 1300 RPM, policy 1 at 38 / 1100.
+// The driver's own levels are pinned at 45 and 47 %, off those curves, so that
+// a reading tells the coolers apart whatever the temperature.
 constexpr const char* kTwoCoolers =
     "card coolers=two arbiter_fan_stop[0]=0 arbiter_fan_stop[1]=0 default_temp[0][0]=10496 default_speed[0][0]=1300 "
-    "default_temp[1][0]=9728 default_speed[1][0]=1100";
+    "default_temp[1][0]=9728 default_speed[1][0]=1100 cooler_auto_level[0]=45 cooler_auto_level[1]=47";
 constexpr const char* kOneCooler =
-    "card coolers=one arbiter_fan_stop[0]=0 default_temp[0][0]=10496 default_speed[0][0]=1300";
+    "card coolers=one arbiter_fan_stop[0]=0 default_temp[0][0]=10496 default_speed[0][0]=1300 cooler_auto_level[0]=45";
 constexpr const char* kLegacy = "card coolers=legacy";
+// Two coolers whose records disagree on the count: the duty and speed
+// functions count by the information record, the mode, policy and arbiter
+// functions by the control record; the status record's count decides neither.
+constexpr const char* kControlCountsOne =
+    "card coolers=two arbiter_fan_stop[0]=0 arbiter_fan_stop[1]=0 default_temp[0][0]=10496 default_speed[0][0]=1300 "
+    "default_temp[1][0]=9728 default_speed[1][0]=1100 cooler_auto_level[0]=45 cooler_auto_level[1]=47 "
+    "control_coolers_reported=1 status_coolers_reported=1";
+constexpr const char* kInformationCountsOne =
+    "card coolers=two arbiter_fan_stop[0]=0 arbiter_fan_stop[1]=0 default_temp[0][0]=10496 default_speed[0][0]=1300 "
+    "default_temp[1][0]=9728 default_speed[1][0]=1100 cooler_auto_level[0]=45 cooler_auto_level[1]=47 "
+    "info_coolers_reported=1 status_coolers_reported=2";
 
 std::vector<unsigned> g_sleeps;
 void RecordSleep(unsigned ms) { g_sleeps.push_back(ms); }
@@ -107,8 +120,21 @@ INSTANTIATE_TEST_SUITE_P(
                     MappingCase{"OneCoolerFan2", kOneCooler, 2, 0, 45, 0},
                     MappingCase{"TwoCoolersFan0", kTwoCoolers, 0, -1, 45, -1},
                     MappingCase{"TwoCoolersFan1", kTwoCoolers, 1, 0, 45, 0},
-                    MappingCase{"TwoCoolersFan2", kTwoCoolers, 2, 1, 47, 1}),
+                    MappingCase{"TwoCoolersFan2", kTwoCoolers, 2, 1, 47, 1},
+                    MappingCase{"ControlCountsOneFan2", kControlCountsOne, 2, 1, 47, 0},
+                    MappingCase{"InformationCountsOneFan2", kInformationCountsOne, 2, 0, 45, 1}),
     [](const testing::TestParamInfo<MappingCase>& info) { return info.param.label; });
+
+TEST_F(FansTest, CoolerCountsComeFromTheirOwnRecords) {
+    start(kControlCountsOne);
+    EXPECT_EQ(GetFanSpeedNvAPI(0, 2, kFanCoolerCount), 2);
+    EXPECT_EQ(GetFanSpeedModeNvAPI(0, 2, kFanCoolerCount), 1);
+    EXPECT_EQ(GetTachReadingNvAPI(0, 2), 47u * 3000 / 100);
+    start(kInformationCountsOne);
+    EXPECT_EQ(GetFanSpeedNvAPI(0, 2, kFanCoolerCount), 1);
+    EXPECT_EQ(GetFanSpeedModeNvAPI(0, 2, kFanCoolerCount), 2);
+    EXPECT_EQ(GetTachReadingNvAPI(0, 2), 45u * 3200 / 100);
+}
 
 TEST_F(FansTest, ModernReadingsOfTheSecondFan) {
     start(std::string(kTwoCoolers) + " cooler_min_level[1]=25 cooler_max_level[1]=90 cooler_min_rpm[1]=700");
@@ -354,7 +380,7 @@ TEST_F(FansTest, FanWithoutAPresentArbiterHasNoFanStop) {
 
 // Below the fan-stop temperature, fans with fan stop on stand still.
 TEST_F(FansTest, FanStopHoldsTheFansAtLowTemperature) {
-    start("card coolers=two sensor_c[0]=40 arbiter_fan_stop[1]=0");
+    start("card coolers=two sensor_c[0]=40 arbiter_fan_stop[1]=0 cooler_auto_level[1]=47");
     EXPECT_EQ(GetFanSpeedNvAPI(0, 1, kFanCurrent), 0);
     EXPECT_EQ(GetTachReadingNvAPI(0, 1), 0u);
     EXPECT_EQ(GetFanSpeedNvAPI(0, 2, kFanCurrent), 47);

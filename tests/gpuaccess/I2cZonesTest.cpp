@@ -198,6 +198,7 @@ struct ColoursCase {
     std::vector<std::vector<int>> zones;
     uint32_t manual;    // zones (bit per zone) that must now be manual
     uint32_t setCount;  // zone count in the written record (0: no write)
+    std::vector<uint32_t> types;  // the card's zone types, written back as they are
 };
 
 class ZoneColours : public LightingTest, public testing::WithParamInterface<ColoursCase> {};
@@ -208,10 +209,15 @@ TEST_P(ZoneColours, WritesTheAddressedZones) {
     const unsigned long colours[2] = {0x44332211, 0x000000D5};
     EXPECT_EQ(SetIllumZoneColors(0, c.zone, colours, c.colourCount, 0, 77), c.result);
     EXPECT_EQ(callCount(kZoneSet), c.setCount ? 1u : 0u);
+    nvsim::SimLighting l = lighting();
     if (c.setCount) {
         EXPECT_EQ(sim.recordWord(kZoneSet, 8), c.setCount);
+        // Every zone goes back with the type the driver gave it.
+        for (uint32_t z = 0; z < c.setCount; ++z) {
+            EXPECT_EQ(sim.recordWord(kZoneSet, 76 + 200 * z), c.types.at(z)) << "zone " << z;
+        }
     }
-    nvsim::SimLighting l = lighting();
+    for (size_t z = 0; z < c.types.size(); ++z) EXPECT_EQ(l.zones.current.zones[z].type, c.types[z]) << "zone " << z;
     for (size_t z = 0; z < c.zones.size(); ++z) {
         for (size_t b = 0; b < c.zones[z].size(); ++b) {
             EXPECT_EQ(l.zones.current.zones[z].data[b], c.zones[z][b]) << "zone " << z << " byte " << b;
@@ -228,16 +234,16 @@ constexpr char kThreeRgb[] =
 INSTANTIATE_TEST_SUITE_P(
     Zones, ZoneColours,
     testing::Values(
-        ColoursCase{"AllZonesRgbwAndSingle", kTwoZones, 0, 2, 0, {{0x11, 0x22, 0x33, 0x44, 77}, {0x55}}, 3, 2},
-        ColoursCase{"ZoneBeyondTheCardRefused", kTwoZones, 3, 2, -1, {{1, 2, 3, 4, 5}, {0x40}}, 3, 0},
-        ColoursCase{"ZoneAbove32Refused", kTwoZones, 33, 2, -1, {{1, 2, 3, 4, 5}}, 1, 0},
-        ColoursCase{"NegativeZoneRefused", kTwoZones, -1, 2, -1, {{1, 2, 3, 4, 5}}, 1, 0},
-        ColoursCase{"NoColoursRefused", kTwoZones, 0, 0, -1, {{1, 2, 3, 4, 5}}, 1, 0},
+        ColoursCase{"AllZonesRgbwAndSingle", kTwoZones, 0, 2, 0, {{0x11, 0x22, 0x33, 0x44, 77}, {0x55}}, 3, 2, {3, 4}},
+        ColoursCase{"ZoneBeyondTheCardRefused", kTwoZones, 3, 2, -1, {{1, 2, 3, 4, 5}, {0x40}}, 3, 0, {3, 4}},
+        ColoursCase{"ZoneAbove32Refused", kTwoZones, 33, 2, -1, {{1, 2, 3, 4, 5}}, 1, 0, {3, 4}},
+        ColoursCase{"NegativeZoneRefused", kTwoZones, -1, 2, -1, {{1, 2, 3, 4, 5}}, 1, 0, {3, 4}},
+        ColoursCase{"NoColoursRefused", kTwoZones, 0, 0, -1, {{1, 2, 3, 4, 5}}, 1, 0, {3, 4}},
         ColoursCase{"OneZoneOnlyThatZone", kThreeRgb, 2, 1, 0, {{9, 0, 0, 9}, {0x11, 0x22, 0x33, 77}, {7, 7, 7, 7}},
-                    2, 3},
+                    2, 3, {1, 1, 1}},
         // More zones than colours: the extra zone takes the main colour.
         ColoursCase{"ExtraZonesTakeTheMainColour", kThreeRgb, 0, 2, 0,
-                    {{0x11, 0x22, 0x33, 77}, {0xD5, 0, 0, 77}, {0x11, 0x22, 0x33, 77}}, 7, 3}),
+                    {{0x11, 0x22, 0x33, 77}, {0xD5, 0, 0, 77}, {0x11, 0x22, 0x33, 77}}, 7, 3, {1, 1, 1}}),
     [](const testing::TestParamInfo<ColoursCase>& info) { return std::string(info.param.label); });
 
 TEST_F(LightingTest, UnknownZoneTypeOnlyChangesItsMode) {
@@ -287,7 +293,7 @@ TEST_F(LightingTest, ZoneColoursHandBackAFailedReadUnchanged) {
 }
 
 TEST_F(LightingTest, ZoneBreathingRecord) {
-    start(kTwoZones);
+    start(kThreeRgb);
     ASSERT_EQ(SetIllumZoneBreathing(0, 0x00C0B0A0, 0, 2800, 1900), 0);
     std::vector<uint8_t> r = sim.lastRecord(kZoneSet);
     ASSERT_EQ(r.size(), 6476u);
@@ -301,6 +307,18 @@ TEST_F(LightingTest, ZoneBreathingRecord) {
     EXPECT_EQ(std::vector<uint8_t>(r.begin() + 76, r.begin() + 76 + sizeof expected),
               std::vector<uint8_t>(expected, expected + sizeof expected));
     EXPECT_EQ(WordAt(r, 76 + 200), 0u) << "only zone 0 is filled";
+}
+
+// The breathing record names an RGB zone: a card whose first zone is RGBW
+// refuses it and keeps the zone as it was.
+TEST_F(LightingTest, ZoneBreathingDoesNotRetypeAnRgbwZone) {
+    start(kTwoZones);
+    EXPECT_EQ(SetIllumZoneBreathing(0, 0x00C0B0A0, 0, 2800, 1900), -5);
+    nvsim::SimZone z = lighting().zones.current.zones[0];
+    EXPECT_EQ(z.type, 3u);
+    EXPECT_EQ(z.controlMode, 0u);
+    EXPECT_EQ(z.data[0], 1);
+    EXPECT_EQ(lighting().zones.sets, 0u);
 }
 
 TEST_F(LightingTest, ZoneSetHandsBackTheRawStatus) {

@@ -78,6 +78,34 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"ZoneGetFailsMcuNeverAsked", "card\nzones supported=0", -1}),
     [](const testing::TestParamInfo<DetectCase>& info) { return std::string(info.param.label); });
 
+// The microcontroller's identification block is read whole, in one 16-byte
+// transfer; the legacy controller's registers one byte at a time.
+TEST_F(LightingTest, DetectionReadsTheIdentificationAsEachControllerTakesIt) {
+    start("card\nmcu variant=2 version=\"240\"");
+    ASSERT_EQ(DetectLedController(0), 2402);
+    std::vector<nvsim::SimI2cTransferLog> log = transferLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].write, 0u);
+    EXPECT_EQ(log[0].address, 0x92u);
+    EXPECT_EQ(log[0].reg, 0xF0u);
+    EXPECT_EQ(log[0].registerSize, 1u);
+    EXPECT_EQ(log[0].size, 16u);
+    EXPECT_EQ(log[0].port, 1u);
+
+    start(kLegacyOnly + "version=\"2.1\"");
+    ASSERT_EQ(DetectLedController(0), 2);
+    log = transferLog();
+    ASSERT_EQ(log.size(), 16u);
+    for (uint32_t r = 0; r < 16; ++r) {
+        EXPECT_EQ(log[r].write, 0u) << r;
+        EXPECT_EQ(log[r].address, 0x10u) << r;
+        EXPECT_EQ(log[r].reg, r);
+        EXPECT_EQ(log[r].registerSize, 1u) << r;
+        EXPECT_EQ(log[r].size, 1u) << r;
+        EXPECT_EQ(log[r].port, 1u) << r;
+    }
+}
+
 TEST_F(LightingTest, FreshLegacyControllerTakesTheInitialBlockAndKeepsIt) {
     start(kLegacyOnly + "version=\"2.1\" fresh=1");
     ASSERT_EQ(DetectLedController(0), 2);

@@ -125,6 +125,25 @@ TEST_F(LedSaveTest, CompleteSaveStoresTheRunningEffect) {
     EXPECT_EQ(memcmp(mcu.powerOnDefault.block + 12, colour, 4), 0);
 }
 
+// Each save's thread handle goes when the next save or the wait takes the
+// worker: saving again and again leaves the process with no more handles.
+// The lowest free handle value tells, as a leaked handle keeps its slot.
+uintptr_t LowestFreeHandle() {
+    HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    uintptr_t value = reinterpret_cast<uintptr_t>(probe);
+    CloseHandle(probe);
+    return value;
+}
+
+TEST_F(LedSaveTest, RepeatedSavesLeaveNoHandleBehind) {
+    start("card\nmcu variant=2 version=\"240\"");
+    MessageCounter main;
+    ASSERT_EQ(saveAndJoin(main), 0u);
+    uintptr_t before = LowestFreeHandle();
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(saveAndJoin(main), 0u) << i;
+    EXPECT_EQ(LowestFreeHandle(), before);
+}
+
 TEST_F(LedSaveTest, FailedFourthWriteStopsAndStillEndsTheWaitBox) {
     start("card\nmcu variant=2 version=\"240\"\nfault id=0x283AC65A status=-1 call=4 times=1");
     MessageCounter main;

@@ -93,3 +93,78 @@ TEST_F(LiveSensorsTest, GentleDriftMovesEveryReadingWithinBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default card as a card: its clocks are points of its curve, the core
+// voltage is that of the point the graphics clock runs at (the power limit
+// and the over-voltage included), the fans sit on their default curves and a
+// temperature held at its target costs clock.
+class CardRealismTest : public testing::Test {
+protected:
+    void start(const std::string& scenario) {
+        sim.configure(scenario);
+        ASSERT_GE(InitializeNvAPI(), 1);
+    }
+    testsupport::SimDriver sim;
+};
+
+TEST_F(CardRealismTest, ClocksLieOnTheCurve) {
+    start("card");
+    nvsim::SimCard card = sim.snapshot()->cards[0];
+    EXPECT_EQ(card.vf.points[106].defaultKHz, 2310000);  // base
+    EXPECT_EQ(card.vf.points[119].defaultKHz, 2505000);  // resting
+    EXPECT_EQ(card.vf.points[126].defaultKHz, 2610000);  // boost, the top point
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2505);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockBoost), 2610);
+}
+
+TEST_F(CardRealismTest, CoreVoltageFollowsThePointInUse) {
+    start("card");
+    EXPECT_EQ(getVoltages2(0), 1077);  // point 119: 700 mV + 119 x 3.175 mV
+    // 40 % over-voltage lifts it by 20 mV.
+    ASSERT_EQ(modify_pctov(0, 40), 40);
+    EXPECT_EQ(getVoltages2(0), 1097);
+    ASSERT_EQ(modify_pctov(0, 0), 0);
+    // Held at 50 % against a draw of 62 %: 2020 MHz, point 87.
+    ASSERT_EQ(ClientPowerPoliciesSetStatusNvAPI(0, 0, 50), 50);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2020);
+    EXPECT_EQ(getVoltages2(0), 976);
+    // A voltage the scenario gives stays as it is.
+    start("card rail_uv=1012500");
+    ASSERT_EQ(ClientPowerPoliciesSetStatusNvAPI(0, 0, 50), 50);
+    EXPECT_EQ(getVoltages2(0), 1012);
+}
+
+TEST_F(CardRealismTest, AutomaticFanDutyIsOnTheDefaultCurve) {
+    const struct {
+        const char* scenario;
+        int first, second;
+    } cases[] = {
+        {"card", 45, 47},                       // 52 degC
+        {"card sensor_c[0]=62", 57, 61},        // the middle points
+        {"card sensor_c[0]=84 thermal_target[0]=23040", 100, 100},  // the top points, below a 90 degC target
+        {"card sensor_c[0]=30 arbiter_fan_stop[0]=0 arbiter_fan_stop[1]=0", 30, 30},  // below the curve
+        {"card sensor_c[0]=62 cooler_auto_level[0]=33", 33, 61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        start(c.scenario);
+        EXPECT_EQ(GetFanSpeedNvAPI(0, 1, 0), c.first);
+        EXPECT_EQ(GetFanSpeedNvAPI(0, 2, 0), c.second);
+    }
+}
+
+TEST_F(CardRealismTest, TemperatureHeldAtItsTargetLowersTheClocks) {
+    start("card sensor_c[0]=95");
+    EXPECT_EQ(ReadTemperatureNvAPI(0, 0, 0), 83);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 1903);  // 12 degC over: 24 % less
+    EXPECT_EQ(ClientThermalPoliciesSetStatus(0, 1, 90.0f), 90);
+    EXPECT_EQ(ReadTemperatureNvAPI(0, 0, 0), 90);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2254);  // 5 degC over: 10 % less
+    EXPECT_LT(getVoltages2(0), 1077);
+    start("card sensor_c[0]=80");
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2505);  // below the target
+}
+
+}  // namespace

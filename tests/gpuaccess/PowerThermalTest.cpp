@@ -260,6 +260,24 @@ TEST_F(PowerThermalTest, PrioritiseSetsOnlyItsBitOnTheEntryAsRead) {
     EXPECT_EQ(ClientThermalPoliciesGetInfo(0, 3, 0, 5), 0);
 }
 
+// A driver that lists another controller first: the toggle keeps controller
+// 1's own target and leaves the other policy alone.
+TEST_F(PowerThermalTest, PrioritiseKeepsTheTargetOfItsOwnController) {
+    start("card thermal_policies=2 thermal_controller[0]=4 thermal_target[0]=17920 "
+          "thermal_controller[1]=1 thermal_sensor[1]=0 thermal_min[1]=16640 thermal_default[1]=21248 "
+          "thermal_max[1]=23040 thermal_priority[1]=1 thermal_target[1]=21248 thermal_prioritise[1]=0");
+    EXPECT_EQ(ClientThermalPoliciesSetPrioritize(0, 1, 1), 1);
+    EXPECT_EQ(sim.lastRecord(kThermalStatusSetId)[4], 1);
+    EXPECT_EQ(sim.recordWord(kThermalStatusSetId, 8), 1u);
+    EXPECT_EQ(sim.recordWord(kThermalStatusSetId, 16), 21248u);
+    nvsim::SimCard card = gputest::SimCardState(0);
+    EXPECT_EQ(card.power.thermal[1].target, 21248);
+    EXPECT_EQ(card.power.thermal[1].prioritise, 1u);
+    EXPECT_EQ(card.power.thermal[0].target, 17920);
+    EXPECT_EQ(card.power.thermal[0].prioritise, 0u);
+    EXPECT_EQ(ClientThermalPoliciesGetInfo(0, 1, 0, 0), 83);
+}
+
 struct LinkCase {
     const char* label;
     const char* scenario;

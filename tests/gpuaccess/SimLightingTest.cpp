@@ -77,10 +77,25 @@ TEST_F(LightingTest, SaveSequenceNeedsAllEightBytesInOrder) {
     EXPECT_EQ(mcu.powerOnDefault.block[15], 4);
 }
 
-TEST_F(LightingTest, McuWithoutRegisterAddressIsNotAcknowledged) {
-    start("card");
-    unsigned char data[4] = {0x01, 0x81, 0xFE, 0x7E};
-    EXPECT_EQ(I2CWriteNvAPI(0, data, 0x92, 0, 0, 4, 1), 0);
+// Both controllers take a one-byte register address: any other size would be
+// misread by the real parts, so the transfer is not acknowledged and changes
+// nothing.
+TEST_F(LightingTest, ControllersTakeOnlyAOneByteRegisterAddress) {
+    start("card\nmcu present=1\nlegacy present=1 version=\"2.0\"");
+    const unsigned char addresses[] = {0x92, 0x10};
+    for (unsigned char address : addresses) {
+        for (unsigned char size = 0; size <= 4; ++size) {
+            unsigned char data[2] = {0x5A, 0x3C};
+            unsigned char back[2] = {};
+            int expected = size == 1 ? 1 : 0;
+            EXPECT_EQ(I2CWriteNvAPI(0, data, address, 4, size, 2, 1), expected) << int(address) << " size " << int(size);
+            EXPECT_EQ(I2CReadNvAPI(0, back, address, 4, size, 2, 1), expected) << int(address) << " size " << int(size);
+        }
+    }
+    nvsim::SimLighting state = lighting();
+    EXPECT_EQ(state.mcu.regs[4], 0x5A);
+    EXPECT_EQ(state.legacy.regs[4], 0x5A);
+    EXPECT_EQ(state.mcu.regs[5], 0x3C);
 }
 
 TEST_F(LightingTest, LegacyColourLatchLeavesTheRegisters) {

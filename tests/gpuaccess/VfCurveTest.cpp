@@ -325,6 +325,21 @@ TEST_F(CurveRecords, ExactVersionWordsOnly) {
     }
 }
 
+// A driver limited to version 2 still takes the 88844-byte status, whose
+// size runs into the version bits; version 1 takes only the oldest word.
+TEST_F(CurveRecords, VersionLimitReadsTheWordAsTheDriverDoes) {
+    struct { const char* scenario; uint32_t version; int status; } cases[] = {
+        {"card max_version=2", 0x35B0C, 0},  {"card max_version=2", 0x21C28, 0},
+        {"card max_version=1", 0x35B0C, -9}, {"card max_version=1", 0x21C28, -9},
+        {"card max_version=1", 0x11C28, 0},
+    };
+    for (const auto& c : cases) {
+        start(c.scenario);
+        std::vector<uint8_t> record(88844, 0);
+        EXPECT_EQ(call(kStatusId, record, c.version), c.status) << c.scenario << " " << std::hex << c.version;
+    }
+}
+
 TEST_F(CurveRecords, StatusFillsTheMaskedPointsWithinTheAcceptedSize) {
     start("card point_offset[2]=45000 point_offset[200]=1000 point_used[200]=1");
     std::vector<uint8_t> info(6188, 0);
@@ -333,9 +348,9 @@ TEST_F(CurveRecords, StatusFillsTheMaskedPointsWithinTheAcceptedSize) {
     memcpy(status.data() + 4, info.data() + 4, 32);
     ASSERT_EQ(call(kStatusId, status, 0x35B0C), 0);
     const size_t p2 = 0x74 + 348 * 2;
-    EXPECT_EQ(word(status, p2), 810000 + 10000 * 2);
+    EXPECT_EQ(word(status, p2), 720000 + 15000 * 2);
     EXPECT_EQ(word(status, p2 + 4), 700000 + 3175 * 2);
-    EXPECT_EQ(word(status, p2 + 0x28), 810000 + 10000 * 2 + 45000);
+    EXPECT_EQ(word(status, p2 + 0x28), 720000 + 15000 * 2 + 45000);
     EXPECT_EQ(word(status, 0x74 + 348 * 146), 10501000);
     EXPECT_EQ(word(status, 0x74 + 348 * 200 + 0x28), 1000);  // beyond 64 KB of the record
     EXPECT_EQ(word(status, 0x74 + 348 * 147), 0);            // not in use
@@ -344,7 +359,7 @@ TEST_F(CurveRecords, StatusFillsTheMaskedPointsWithinTheAcceptedSize) {
     std::vector<uint8_t> older(88844, 0);
     memcpy(older.data() + 4, info.data() + 4, 32);
     ASSERT_EQ(call(kStatusId, older, 0x21C28), 0);
-    EXPECT_EQ(word(older, 0x74 + 348 * 20), 810000 + 10000 * 20);
+    EXPECT_EQ(word(older, 0x74 + 348 * 20), 720000 + 15000 * 20);
     EXPECT_EQ(word(older, 0x74 + 348 * 21), 0);
 }
 

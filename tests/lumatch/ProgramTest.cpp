@@ -271,6 +271,8 @@ TEST_F(LumatchProgram, ForcedRunPassesTheSameFaultAndEndsWithTheSuccessBox) {
     HWND main = start(L"/F");
     ASSERT_NE(main, nullptr);
     flash(main, [&] { return TextOf(GetDlgItem(main, kStart)) == L"Done"; }, 90000);
+    // "Done" can come while the success box is still up: wait for its answer.
+    EXPECT_TRUE(WaitFor([&] { return answerer_->count(L"F/W Upgrade Successful!") >= 1; }, 10000));
     EXPECT_EQ(answerer_->count(L"F/W Upgrade Successful!"), 1);
     EXPECT_EQ(answerer_->count(L"Failed"), 0);
     EXPECT_EQ(TextOf(GetDlgItem(main, kStatusText)), L"F/W upgrade scuccessful!\nPlease restart your system!");

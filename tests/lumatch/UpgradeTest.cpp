@@ -12,6 +12,7 @@
 #include "Lumatch/BootProtocol.h"
 #include "Lumatch/ControllerVersion.h"
 #include "Lumatch/FirmwareImages.h"
+#include "Lumatch/LumatchI2C.h"
 #include "Lumatch/LumatchValues.h"
 #include "Lumatch/SystemSeams.h"
 #include "Lumatch/UpgradeSequence.h"
@@ -27,7 +28,13 @@ using nvsim::SimBootModel;
 constexpr uint32_t kI2cRead = 0x4D7B0709;
 
 std::vector<DWORD> g_sleeps;
-void RecordSleep(DWORD ms) { g_sleeps.push_back(ms); }
+testsupport::SimDriver* g_clock = nullptr;
+// The waits are recorded, and the simulated controller's clock moves on by
+// them, so that it sees the same time pass as on a real run.
+void RecordSleep(DWORD ms) {
+    g_sleeps.push_back(ms);
+    if (g_clock) g_clock->advanceClock(ms);
+}
 
 // A message-only window of this thread; what the worker posts waits in the
 // queue until taken.
@@ -56,12 +63,14 @@ protected:
     void SetUp() override {
         LoadFirmwareImages();
         g_sleeps.clear();
+        g_clock = &sim;
         SetSleepFunction(RecordSleep);
         ForceUpgrade = 0;
         SelectedGpu = 0;
     }
     void TearDown() override {
         SetSleepFunction(nullptr);
+        g_clock = nullptr;
         ForceUpgrade = 0;
         CurrentImage = FirmwareImage{};
     }
@@ -175,6 +184,40 @@ TEST_F(Upgrade, ImageTwoFlashedPostsEveryStageAndRunsTheNewApplication) {
     EXPECT_EQ(b.handOvers, 1u);
     EXPECT_EQ(ReadControllerVersion(0), 2402);  // the board's variant kept
     EXPECT_EQ(DetectLedController(0), 2402);     // and the main program sees it too
+
+    // After the entry's knock: each command waits 2 and 100 ms before its
+    // status and 10 after it; each block and the checksum 100 ms before its
+    // status, which the controller would not give any sooner.
+    EXPECT_EQ(b.earlyStatusReads, 0u);
+    const std::vector<DWORD> command = {2, 100, 10};
+    std::vector<DWORD> expectedWaits;
+    auto add = [&](const std::vector<DWORD>& waits, int times = 1) {
+        for (int i = 0; i < times; ++i) expectedWaits.insert(expectedWaits.end(), waits.begin(), waits.end());
+    };
+    add(command, 3);                    // erase, erase, sync
+    add(command), add({100});           // the header's range and block
+    add(command), add({100}, 105);      // program
+    add(command), add({100}, 105);      // verify
+    add(command), add({100});           // checksum and its CRC
+    add(command);                       // run
+    ASSERT_GE(g_sleeps.size(), expectedWaits.size());
+    EXPECT_EQ(std::vector<DWORD>(g_sleeps.end() - expectedWaits.size(), g_sleeps.end()), expectedWaits);
+}
+
+// A status asked for before the controller has programmed its block is not
+// acknowledged: the flash would otherwise be reported before it is written.
+TEST_F(Upgrade, StatusReadTooSoonAfterABlockIsRefused) {
+    start("", FirmwareImage2);
+    ASSERT_TRUE(TryEnterBootLoader(250));
+    ASSERT_EQ(SendBootCommand(LedBootAddress, MakeRangeCommand(BootCmdWrite, 0, 0x1000, 0x107F)), 0);
+    uint8_t data[128];
+    memset(data, 0xA5, sizeof data);
+    BootDataBlock block = MakeBootDataBlock(data);
+    ASSERT_EQ(I2CWriteNvAPI(0, reinterpret_cast<uint8_t*>(&block), LedBootAddress, 0, 0, sizeof block), 1);
+    EXPECT_NE(ReadBootStatus(LedBootAddress), 0);
+    sim.advanceClock(100);
+    EXPECT_EQ(ReadBootStatus(LedBootAddress), 0);
+    EXPECT_EQ(boot().earlyStatusReads, 1u);
 }
 
 TEST_F(Upgrade, ImageOneOnAFirstGenerationBoard) {

@@ -41,6 +41,12 @@ void SimDriver::configure(const std::string& scenario) {
     ASSERT_EQ(bad, 0) << "scenario line " << bad << " not understood";
 }
 
+void SimDriver::advanceClock(uint32_t ms) {
+    lock_();
+    machine_()->clockOffsetUs += static_cast<uint64_t>(ms) * 1000;
+    unlock_();
+}
+
 void SimDriver::clearLog() {
     if (clearLog_) clearLog_();
 }

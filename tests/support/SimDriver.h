@@ -18,6 +18,9 @@ public:
     // Replaces the simulated machine; fails the test on a scenario error.
     void configure(const std::string& scenario);
     void clearLog();
+    // Moves the machine's clock on, for a test whose waits are recorded
+    // instead of slept.
+    void advanceClock(uint32_t ms);
 
     // A copy of the machine, taken under its lock (on the heap: it is large).
     std::unique_ptr<nvsim::SimMachine> snapshot();

@@ -11,6 +11,7 @@
 #include "Vellum/DeviceLink.h"
 #include "Vellum/PanelReport.h"
 #include "Vellum/TrayMenu.h"
+#include "Vellum/VellumReaders.h"
 #include "Vellum/VellumValues.h"
 #include "gpuaccess/NvApiFrame.h"
 
@@ -184,6 +185,20 @@ TEST_F(PanelReportTest, PageSequenceOverFourTicks) {
     EXPECT_EQ(link.DeviceReport[61], 0);
     // Every tick finishes with the CRC of what it wrote.
     EXPECT_EQ(U16(62), Crc16Modbus(link.DeviceReport, 62));
+}
+
+// Without a driver every reader gives its fallback, which the report shows
+// as "nothing read".
+TEST(VellumReaders, WithoutADriverEachGivesItsFallback) {
+    testsupport::SimDriver sim;
+    sim.configure("machine no_cards=1");
+    EXPECT_EQ(InitializeNvAPI(), 0);
+    wchar_t text[8] = L"kept";
+    EXPECT_EQ(vellum::GetRamType(0, text, 8), 0);
+    EXPECT_STREQ(text, L"kept");
+    EXPECT_EQ(vellum::GetVideoMemoryInterface(0), 0);
+    EXPECT_EQ(vellum::getVoltages2(0), 0);
+    EXPECT_EQ(vellum::GetVoltageDomainsStatusNvAPI(0), 0);
 }
 
 }  // namespace

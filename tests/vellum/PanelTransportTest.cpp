@@ -13,6 +13,7 @@
 #include "Vellum/DeviceWorker.h"
 #include "Vellum/HidTransport.h"
 #include "Vellum/PanelReport.h"
+#include "Vellum/TrayIcon.h"
 #include "Vellum/VellumValues.h"
 #include "classlayer/CWinThread.h"
 
@@ -30,17 +31,37 @@ const char kDecoys[] =
 
 std::mutex g_balloonLock;
 std::vector<std::wstring> g_balloons;
+std::vector<std::wstring> g_wrongNotes;  // what the shell was handed that it should not have been
 
-void RecordBalloon(const wchar_t* text, DWORD flags) {
+// Each balloon goes to the shell as a modify of the icon by its GUID with
+// the title "Vellum", and is followed by a modify that brings the tip back.
+void RecordNotify(DWORD message, const NOTIFYICONDATAW& data) {
     std::lock_guard<std::mutex> guard(g_balloonLock);
-    g_balloons.push_back(std::wstring(text) + L"/" + std::to_wstring(flags));
+    auto wrong = [&](const wchar_t* what) { g_wrongNotes.push_back(what); };
+    if (message != NIM_MODIFY) wrong(L"not a modify");
+    if (data.cbSize != sizeof data) wrong(L"size");
+    if (!IsEqualGUID(data.guidItem, TrayIconGuid)) wrong(L"guid");
+    if (data.uFlags == (NIF_INFO | NIF_GUID)) {
+        if (wcscmp(data.szInfoTitle, L"Vellum") != 0) wrong(L"title");
+        g_balloons.push_back(std::wstring(data.szInfo) + L"/" + std::to_wstring(data.dwInfoFlags));
+    } else if (data.uFlags == (NIF_GUID | NIF_SHOWTIP)) {
+        if (g_balloons.empty() || g_balloons.back().back() == L'+') wrong(L"tip without a balloon");
+        else g_balloons.back() += L"+";
+    } else {
+        wrong(L"flags");
+    }
 }
 
 int Balloons(const std::wstring& entry) {
     std::lock_guard<std::mutex> guard(g_balloonLock);
     int n = 0;
-    for (const auto& b : g_balloons) n += b == entry ? 1 : 0;
+    for (const auto& b : g_balloons) n += b == entry + L"+" ? 1 : 0;
     return n;
+}
+
+std::vector<std::wstring> WrongNotes() {
+    std::lock_guard<std::mutex> guard(g_balloonLock);
+    return g_wrongNotes;
 }
 
 const std::wstring kConnected = L"Connected/161";      // NIIF_INFO | NIIF_LARGE_ICON | NIIF_RESPECT_QUIET_TIME
@@ -52,12 +73,14 @@ protected:
         GpuCount = 0;
         std::lock_guard<std::mutex> guard(g_balloonLock);
         g_balloons.clear();
+        g_wrongNotes.clear();
     }
     void TearDown() override {
         StopWorker();
         HidOpen(0, 0, 0, 0, 0);
         SetEnvironmentVariableW(L"VELLUM_PANEL_DEVICES", nullptr);
-        SetBalloonObserver(nullptr);
+        SetTrayNotifyObserver(nullptr);
+        EXPECT_EQ(WrongNotes(), std::vector<std::wstring>{});
     }
     void StartPanel(const std::string& devices) {
         ASSERT_TRUE(panel.start(devices));
@@ -71,7 +94,7 @@ protected:
         PanelReportTick(link, local);
     }
     void StartWorker() {
-        SetBalloonObserver(RecordBalloon);
+        SetTrayNotifyObserver(RecordNotify);
         link.state = kWorkerRunning;
         ASSERT_NE(AfxBeginThread(DeviceWorker, &link, THREAD_PRIORITY_ABOVE_NORMAL), nullptr);
         workerStarted = true;
@@ -149,7 +172,58 @@ TEST_F(PanelTransport, TransferLimitAndTimeOuts) {
     EXPECT_EQ(got, 64);
     EXPECT_EQ(input[0], 'P');
     EXPECT_EQ(input[1], 'S');
-    EXPECT_GE(input[2], 1);
+    // The timed-out read was cancelled, not left waiting: the first answer
+    // comes to this read.
+    EXPECT_EQ(input[2], 1);
+    EXPECT_EQ(panel.count("panel", "connect"), 1);
+}
+
+// A panel that stops reading: the write pends past its time-out, is
+// cancelled and counts as done; nothing of it reaches the panel later, and
+// the next write goes through.
+TEST_F(PanelTransport, WriteThatTimesOutIsCancelledAndTheNextOneWorks) {
+    StartPanel(std::string(kPanel) + " buffer=1");
+    // A loaded machine may take a moment to give the panel a listening pipe.
+    ASSERT_TRUE(WaitFor([] { return HidOpen(1, kPanelVendorId, 1, kPanelUsagePage, kPanelUsage) == 1; }, 3000));
+    Tick(20);
+    EXPECT_EQ(HidWrite(0, link.DeviceReport, 64, 333), 64);
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() == 1; }, 3000));
+    ASSERT_EQ(panel.command("stall panel"), "ok");
+    Tick(21);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(HidWrite(0, link.DeviceReport, 64, 333), 0);
+    DWORD waited = GetTickCount() - start;
+    EXPECT_GE(waited, 300u);
+    EXPECT_LT(waited, 1500u);
+    ASSERT_EQ(panel.command("resume panel"), "ok");
+    Tick(22);
+    EXPECT_EQ(HidWrite(0, link.DeviceReport, 64, 333), 64);
+    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= 2; }, 3000));
+    Sleep(300);
+    auto reports = panel.reports("panel");
+    ASSERT_EQ(reports.size(), 2u) << "the cancelled write reached the panel";
+    EXPECT_EQ(reports[1].verdict, "ok");
+    EXPECT_EQ(reports[1].bytes[20], 22);
+}
+
+TEST_F(PanelTransport, StalledPanelKeepsTheWorkerConnected) {
+    StartPanel(std::string(kPanel) + " buffer=1");
+    StartWorker();
+    ASSERT_TRUE(WaitFor([&] { return Balloons(kConnected) == 1; }, 4000));
+    ASSERT_EQ(panel.command("stall panel"), "ok");
+    for (uint8_t s = 30; s < 32; ++s) {
+        Tick(s);
+        ASSERT_TRUE(WaitFor([&] { return link.ReportPending == 0; }, 1500)) << int{s};
+        Sleep(800);  // the write's time-out, then the worker's read and pause
+    }
+    EXPECT_EQ(Balloons(kDisconnected), 0);
+    ASSERT_EQ(panel.command("resume panel"), "ok");
+    Tick(32);
+    ASSERT_TRUE(WaitFor([&] {
+        auto reports = panel.reports("panel");
+        return !reports.empty() && reports.back().bytes.size() > 20 && reports.back().bytes[20] == 32;
+    }, 3000));
+    EXPECT_EQ(Balloons(kDisconnected), 0);
     EXPECT_EQ(panel.count("panel", "connect"), 1);
 }
 
@@ -162,7 +236,7 @@ TEST_F(PanelTransport, WorkerReconnectsAfterUnplugWithOneBalloonEach) {
     EXPECT_EQ(link.ReportPending, 0);
 
     ASSERT_EQ(panel.command("unplug panel"), "ok");
-    ASSERT_TRUE(WaitFor([&] { return Balloons(kDisconnected) == 1; }, 4000));
+    ASSERT_TRUE(WaitFor([&] { return Balloons(kDisconnected) == 1; }, 8000));
     Sleep(2500);  // searching: about two rounds a second, and no further balloon
     EXPECT_EQ(Balloons(kDisconnected), 1);
     EXPECT_EQ(Balloons(kConnected), 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Vellum/DeviceWorker.h"
 #include "Vellum/HidDeviceSource.h"
 #include "Vellum/HidTransport.h"
 #include "Vellum/PanelReport.h"
@@ -431,6 +432,37 @@ TEST_F(HidFilter, TransfersRefuseBadIndexAndLengthAtOnce) {
     EXPECT_EQ(HidRead(0, data, 516, 333), -1);
     EXPECT_EQ(HidWrite(0, data, -1, 333), -1);
     EXPECT_LT(GetTickCount() - start, 100u);
+}
+
+}  // namespace
+
+namespace {
+
+// SetupAPI checks the detail record's size field exactly: the structure's
+// size for the target, 6 bytes in the 32-bit product and 8 in a 64-bit build.
+TEST(HidDetailRecord, SizeFieldIsTheStructuresOwnOnEachTarget) {
+    EXPECT_EQ(InterfaceDetailSizeField(), sizeof(void*) == 8 ? 8u : 6u);
+}
+
+// Closing asks for the stop in one step: a worker that has just stopped is
+// never put back to "stop requested", which would keep closing waiting.
+TEST(WorkerStop, RequestKeepsAStoppedWorkerStopped) {
+    const struct {
+        int before;
+        int after;
+        bool stopped;
+    } cases[] = {
+        {kWorkerNotStarted, kWorkerStopRequested, false},
+        {kWorkerRunning, kWorkerStopRequested, false},
+        {kWorkerStopRequested, kWorkerStopRequested, false},
+        {kWorkerStopped, kWorkerStopped, true},
+    };
+    for (const auto& c : cases) {
+        DeviceLink link;
+        link.state = c.before;
+        EXPECT_EQ(RequestWorkerStop(link), c.stopped) << c.before;
+        EXPECT_EQ(link.state.load(), c.after) << c.before;
+    }
 }
 
 }  // namespace

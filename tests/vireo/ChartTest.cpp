@@ -112,6 +112,28 @@ TEST_F(ChartWindow, CurvesInTheirColoursOverTheGrid) {
     EXPECT_EQ(image->GetPixel(30, 200 + 23), kChartBackground);
 }
 
+// Each render starts from the background, so a new result leaves nothing of
+// the old one; the y axis's caption stands in the top left corner.
+TEST_F(ChartWindow, RenderStartsFromTheBackgroundAndCaptionsTheAxes) {
+    CPolycurve2Ctrl chart;
+    chart.SetCaptions(L"Voltage (mV')", L"Frequency (MHz)");
+    ASSERT_EQ(chart.Create(RECT{0, 0, 759, 519}, &parent), 1);
+    for (int k = 0; k < kChartPoints; ++k) chart.SetPoint(k, 700000 + 3000 * k, 300000 + 12000 * k, 540000 + 12000 * k);
+    chart.Render();
+    const CDC* image = chart.Image();
+    ASSERT_NE(image, nullptr);
+    POINT first = chart.OverclockPoints()[63];
+    ASSERT_EQ(image->GetPixel(first.x, first.y), kOverclockCurveColor);
+    for (int k = 0; k < kChartPoints; ++k) chart.SetPoint(k, 700000 + 3000 * k, 300000, 300000);
+    chart.Render();
+    EXPECT_NE(chart.OverclockPoints()[63].y, first.y);
+    EXPECT_EQ(image->GetPixel(first.x, first.y), kChartBackground) << "the first result's curve is left";
+    int caption = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 150; ++x) caption += image->GetPixel(x, y) == kChartCaptions;
+    EXPECT_GT(caption, 20);
+}
+
 TEST_F(ChartWindow, HoverPicksTheOverclockPointUnderTheCursor) {
     CPolycurve2Ctrl chart;
     ASSERT_EQ(chart.Create(RECT{0, 0, 759, 519}, &parent), 1);

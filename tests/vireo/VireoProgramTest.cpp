@@ -92,6 +92,25 @@ std::vector<std::string> ScanRequests(testsupport::SimDriver& sim) {
     return out;
 }
 
+// The driver went once, after every other call of the process, and nothing
+// was called after it.
+void ExpectUnloadedLast(testsupport::SimDriver& sim, DWORD pid) {
+    uint32_t lastCall = 0, unload = 0;
+    int unloads = 0;
+    for (const auto& e : sim.allCalls()) {
+        if (e.pid != pid) continue;
+        EXPECT_EQ(e.flags & nvsim::kLogAfterUnload, 0u) << "called after the unload: " << std::hex << e.id;
+        if (e.id == 0xD22BDD7E) {
+            unload = e.seq;
+            ++unloads;
+        } else {
+            lastCall = e.seq;
+        }
+    }
+    EXPECT_EQ(unloads, 1);
+    EXPECT_GT(unload, lastCall);
+}
+
 using Requests = std::vector<std::string>;
 const Requests kScanThenCurve = {"register", "start", "stop", "domains", "points", "status 35b0c"};
 
@@ -244,6 +263,7 @@ TEST_F(Vireo, ScanScripts) {
         }
         EXPECT_EQ(ScanRequests(sim), c.requests);
         EXPECT_EQ(run.exitCode, 0u);
+        ExpectUnloadedLast(sim, vireo.id());
     }
 }
 
@@ -337,6 +357,7 @@ TEST_F(Vireo, StopEndsTheScanWithoutAResult) {
         EXPECT_LT(GetTickCount() - stopped, c.atMostMs);
         EXPECT_FALSE(resultSeen);
         EXPECT_EQ(ScanRequests(sim), (Requests{"register", "start", "stop", "stop"}));
+        ExpectUnloadedLast(sim, vireo.id());
     }
 }
 
@@ -373,7 +394,7 @@ TEST_F(Vireo, DriverProgressOf100EndsTheDialogWhileTheScanRuns) {
     EXPECT_LT(GetTickCount() - started, 8000u);
     EXPECT_FALSE(resultSeen);
     EXPECT_EQ(ScanRequests(sim), (Requests{"register", "start", "stop", "stop"}));
-    EXPECT_EQ(sim.calls(0xD22BDD7E).size(), 1u) << "the driver is unloaded once, after the worker";
+    ExpectUnloadedLast(sim, vireo.id());
 }
 
 }  // namespace
