@@ -5,6 +5,10 @@
 //   KestrelBench idle <Kestrel.exe> <BareTray.exe> <seconds> [/A]
 //   KestrelBench ticks <Kestrel.exe> <count>
 //
+// Every run starts measuring once the program's start-up is over (its GDI
+// objects and private bytes hold still; settle_seconds says how long that
+// took), so that what the first paints load is not counted as growth.
+//
 // Where each figure comes from:
 // - CPU seconds: under Wine GetProcessTimes on another process reads far too
 //   low, so the host's count of the Wine process that runs the program
@@ -272,6 +276,34 @@ void Stop(Program& p) {
     p.pi = PROCESS_INFORMATION{};
 }
 
+// Waits until the program's start-up is over: its first paints go on well
+// past the moment its window appears (seconds on a busy machine), and a
+// fixed pause would count their images and memory as growth. Settled when
+// GDI objects and private bytes hold still over kSteadySamples samples in a
+// row; gives up after kSettleLimitMs. Returns the seconds it waited.
+constexpr DWORD kSettleStepMs = 500;
+constexpr DWORD kSettleLimitMs = 60000;
+constexpr int kSteadySamples = 4;
+constexpr double kPrivateKbNoise = 64;
+
+bool Same(const Figure& a, const Figure& b, double tolerance) {
+    if (a.known != b.known) return false;
+    return !a.known || (a.value > b.value ? a.value - b.value : b.value - a.value) <= tolerance;
+}
+
+Figure WaitUntilSettled(const Program& p) {
+    DWORD start = GetTickCount();
+    Sample previous = Take(p);
+    for (int steady = 0; steady < kSteadySamples && GetTickCount() - start < kSettleLimitMs;) {
+        Sleep(kSettleStepMs);
+        Sample now = Take(p);
+        bool still = Same(now.gdi, previous.gdi, 0) && Same(now.privateKb, previous.privateKb, kPrivateKbNoise);
+        steady = still ? steady + 1 : 0;
+        previous = now;
+    }
+    return GetTickCount() - start < kSettleLimitMs ? Known((GetTickCount() - start) / 1000.0) : Figure{};
+}
+
 constexpr wchar_t kKestrelTitle[] = L"Corvane";
 constexpr wchar_t kBareTrayTitle[] = L"Corvane bare tray";
 
@@ -283,7 +315,7 @@ int Idle(const std::wstring& kestrelExe, const std::wstring& bareExe, int second
         Stop(kestrel);
         return 3;
     }
-    Sleep(2000);  // past the start-up paints
+    Figure settled = WaitUntilSettled(kestrel);
     Sample first = Take(kestrel), bareFirst = Take(bare);
     Sim sim;
     if (sim.clear) sim.clear();
@@ -292,6 +324,7 @@ int Idle(const std::wstring& kestrelExe, const std::wstring& bareExe, int second
     Sleep(static_cast<DWORD>(seconds) * 1000);
     Sample last = Take(kestrel), bareLast = Take(bare);
     printf("run %s\n", atLogon ? "tray" : "shown");
+    Print("settle_seconds", settled, 1);
     Print("idle_seconds", Known(seconds));
     Print("cpu_seconds", Difference(last.cpuSeconds, first.cpuSeconds), 2);
     Print("bare_tray_cpu_seconds", Difference(bareLast.cpuSeconds, bareFirst.cpuSeconds), 2);
@@ -312,11 +345,12 @@ int Idle(const std::wstring& kestrelExe, const std::wstring& bareExe, int second
 int Ticks(const std::wstring& exe, int count) {
     Program kestrel;
     if (!Start(exe, L"", kKestrelTitle, "kestrel", kestrel)) return 3;
-    Sleep(2000);
+    Figure settled = WaitUntilSettled(kestrel);
     SendMessageW(kestrel.window, WM_TIMER, kPollTimer, 0);  // the first poll allocates what later ones reuse
     Sample first = Take(kestrel);
     for (int i = 0; i < count; ++i) SendMessageW(kestrel.window, WM_TIMER, kPollTimer, 0);
     Sample last = Take(kestrel);
+    Print("settle_seconds", settled, 1);
     Print("poll_ticks", Known(count));
     Print("private_kb_before", first.privateKb);
     Print("private_kb_after", last.privateKb);
