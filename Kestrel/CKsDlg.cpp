@@ -199,7 +199,11 @@ void CKsDlg::ChooseTileQuantity(int tile) {
 }
 
 void CKsDlg::RedrawTiles() {
-    for (CGadget& tile : m_tiles) tile.Invalidate(FALSE);
+    // The unit is part of the tile's rendered image: render it again.
+    for (CGadget& tile : m_tiles) {
+        if (tile.GetQuantity() == GpuTemperature) tile.RenderTile();
+        tile.Invalidate(FALSE);
+    }
 }
 
 void CKsDlg::SetWaitBoxWindow(HWND waitBox) {
