@@ -134,8 +134,8 @@ struct FanNames {
     const wchar_t* mode;   // live value, and the profile's after "UserMode%d"
     const wchar_t* point;  // "%d" format of the live curve point
 };
-const FanNames kFirstFan{2, L"FanCtrlMode", L"FanCrvPt%d"};
-const FanNames kSecondFan{1, L"Fan2CtrlMode", L"Fan2CrvPt%d"};
+const FanNames kProfileFirstFan{2, L"FanCtrlMode", L"FanCrvPt%d"};
+const FanNames kProfileSecondFan{1, L"Fan2CtrlMode", L"Fan2CrvPt%d"};
 
 // The profile's fan mode and curve points of one fan into the live values;
 // a point that the profile lacks (or holds as 0) comes from the driver.
@@ -244,9 +244,9 @@ void CKsDlg::SaveProfile(int profile) {
         card.Store(L"GPUMaxVolt", GetPstates20VoltageMaxNvAPI(gpu, kVoltageCore, 0));
     }
 
-    card.Store(L"FS", FixedDuty(gpu, kFirstFan.fan));
-    if (HasSecondCooler(gpu)) card.Store(L"FS2", FixedDuty(gpu, kSecondFan.fan));
-    for (const FanNames* fan : {&kFirstFan, &kSecondFan}) {
+    card.Store(L"FS", FixedDuty(gpu, kProfileFirstFan.fan));
+    if (HasSecondCooler(gpu)) card.Store(L"FS2", FixedDuty(gpu, kProfileSecondFan.fan));
+    for (const FanNames* fan : {&kProfileFirstFan, &kProfileSecondFan}) {
         // The second fan's copies run on every card; a missing live value copies nothing.
         card.CopyToProfile(fan->mode, fan->mode);
         int count = m_fanPage.GetCurvePointCount(gpu, fan->fan);
@@ -277,8 +277,8 @@ void CKsDlg::ApplyProfile(int gpu, int profile) {
     const int level = GetPstatesLevelNvAPI(gpu);
     WriteGpuRegUInt(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", static_cast<unsigned long>(profile));
 
-    ApplyFan(card, m_fanPage, kFirstFan);
-    if (HasSecondCooler(gpu)) ApplyFan(card, m_fanPage, kSecondFan);
+    ApplyFan(card, m_fanPage, kProfileFirstFan);
+    if (HasSecondCooler(gpu)) ApplyFan(card, m_fanPage, kProfileSecondFan);
     FanTick(1);
     m_fanPage.LoadFanSettings();
 
