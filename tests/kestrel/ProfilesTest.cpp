@@ -24,6 +24,7 @@ constexpr uint32_t kOverVoltagePercentSet = 0xB9306D9B;
 constexpr uint32_t kPowerStatusSet = 0xAD95F5ED;
 constexpr uint32_t kThermalStatusSet = 0x34C0B13D;
 constexpr uint32_t kVfControlSet = 0x0733E009;
+constexpr uint32_t kCoolerControlSet = 0xA58971A5;
 constexpr UINT kFirstProfileButton = 12330;
 
 using Values = std::map<std::wstring, std::wstring>;
@@ -115,7 +116,7 @@ TEST_F(ProfilesTest, StartAppliesTheActiveProfileInItsOrder) {
         const wchar_t* name;
         const wchar_t* value;
     } stored[] = {
-        {L"UserMode2FanCtrlMode", L"1"},   {L"UserMode2LedCtrlMode", L"4"}, {L"UserMode2LedCtrlBreathSpeed", L"3100"},
+        {L"UserMode2FanCtrlMode", L"1"},   {L"UserMode2FS", L"40"},         {L"UserMode2LedCtrlMode", L"4"}, {L"UserMode2LedCtrlBreathSpeed", L"3100"},
         {L"UserMode2Linked", L"1"},        {L"UserMode2CVoltPct", L"37"},   {L"UserMode2PowerLimit", L"104"},
         {L"UserMode2GPUTempTarget", L"81"}, {L"UserMode2GPUTempPriority", L"1"}, {L"UserMode2GPUMaxVolt", L"50"},
         {L"UserMode2MClk", L"9001"},       {L"UserMode2MClkL3D", L"4002"},  {L"UserMode2MClk2D", L"0"},
@@ -154,9 +155,15 @@ TEST_F(ProfilesTest, StartAppliesTheActiveProfileInItsOrder) {
         EXPECT_EQ(IsChecked(kestrel.item(kestrel.main(), b)), b == kFirstProfileButton + 1) << b;
     }
 
-    // The order of the driver writes: voltage, power, temperature target and
-    // priority, voltage limit, memory clock, graphics clock.
+    // The first fan in fixed mode at the profile's duty, put into effect by the fan tick.
+    bool fixedAt40 = false;
+    for (const auto& cooler : c.fans.coolers) fixedAt40 = fixedAt40 || (cooler.manual && cooler.setLevel == 40);
+    EXPECT_TRUE(fixedAt40);
+
+    // The order of the driver writes: fans, voltage, power, temperature target
+    // and priority, voltage limit, memory clock, graphics clock.
     auto log = kestrel.sim().allCalls();
+    int fan = FirstCall(log, kCoolerControlSet);
     int voltage = FirstCall(log, kOverVoltagePercentSet);
     int power = FirstCall(log, kPowerStatusSet);
     int target = FirstCall(log, kThermalStatusSet, [](const nvsim::SimLogEntry& e) { return e.args[2] == 81u * 256; });
@@ -164,10 +171,10 @@ TEST_F(ProfilesTest, StartAppliesTheActiveProfileInItsOrder) {
     int limit = FirstCall(log, kPstates20Set, [](const nvsim::SimLogEntry& e) { return e.args[3] == 1; });
     int memory = FirstCall(log, kLegacyTableSet, [](const nvsim::SimLogEntry& e) { return e.args[1] == 4; });
     int graphics = FirstCall(log, kPstates20Set, [](const nvsim::SimLogEntry& e) { return e.args[1] == 1; });
-    const int order[] = {voltage, power, target, priority, limit, memory, graphics};
+    const int order[] = {fan, voltage, power, target, priority, limit, memory, graphics};
     for (int step : order) ASSERT_GE(step, 0) << "a step left no write";
     EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order)))
-        << voltage << " " << power << " " << target << " " << priority << " " << limit << " " << memory << " "
+        << fan << " " << voltage << " " << power << " " << target << " " << priority << " " << limit << " " << memory << " "
         << graphics;
     EXPECT_EQ(FirstCall(log, kVfControlSet), -1);
 }
