@@ -14,6 +14,7 @@
 #include "Kestrel/FrameView.h"
 #include "Kestrel/KestrelMessages.h"
 #include "Kestrel/MonitorPoll.h"
+#include "Kestrel/Profiles.h"
 #include "Kestrel/MonitorReadings.h"
 #include "Kestrel/TemperatureWarnings.h"
 #include "Kestrel/resource.h"
@@ -199,7 +200,11 @@ void CKsDlg::ChooseTileQuantity(int tile) {
 }
 
 void CKsDlg::RedrawTiles() {
-    for (CGadget& tile : m_tiles) tile.Invalidate(FALSE);
+    // The unit is part of the tile's rendered image: render it again.
+    for (CGadget& tile : m_tiles) {
+        if (tile.GetQuantity() == GpuTemperature) tile.RenderTile();
+        tile.Invalidate(FALSE);
+    }
 }
 
 void CKsDlg::SetWaitBoxWindow(HWND waitBox) {
@@ -879,6 +884,8 @@ void CKsDlg::RestoreDefaults(int quitting) {
     m_ledPage.ResetLedDefaults(quitting);
     m_ocPage.ResetOverclock();
     m_ocPage.ApplyOverclock();
+    // The curve's offsets too, before the profile save reads them back.
+    ResetVfCurveOffsets(m_hWnd, SelectedGpu);
     if (quitting) return;
     for (int i = 0; i < kGadgetTileCount; ++i) {
         wchar_t gadget[16];

@@ -22,3 +22,6 @@ void OCDlg::ApplyOverclock() {
     SetPstates20NvAPI(SelectedGpu, 0, 0, 0);
     SetPstates20NvAPI(SelectedGpu, 4, 0, 0);
 }
+
+// The page's Linked button comes with the page.
+int OCDlg::GetLinkedState() const { return 0; }

@@ -16,6 +16,8 @@ public:
     void ResetOverclock();
     // then written to the selected card.
     void ApplyOverclock();
+    // The toggle state of the Linked button (1 toggled), which the profile save stores.
+    int GetLinkedState() const;
 
 private:
     bool m_resetPending = false;

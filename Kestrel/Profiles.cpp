@@ -1,19 +1,298 @@
 #include "Kestrel/Profiles.h"
 
 #include <cwchar>
+#include <initializer_list>
 
 #include "Kestrel/BackgroundJobs.h"
 #include "Kestrel/CKsDlg.h"
 #include "Kestrel/MonitorReadings.h"
+#include "Kestrel/ProfileValues.h"
 #include "Kestrel/ProgramPaths.h"
+#include "Kestrel/VfOffsetWorker.h"
 #include "classlayer/CWinApp.h"
+#include "gpuaccess/Clocks.h"
+#include "gpuaccess/Fans.h"
+#include "gpuaccess/LedController.h"
+#include "gpuaccess/NvApiFrame.h"
+#include "gpuaccess/PowerThermal.h"
 #include "gpuaccess/SettingsStore.h"
+#include "gpuaccess/VfCurve.h"
 #include "progwide/ProgramValues.h"
 #include "skin/SkinFiles.h"
 
-// Until the profile store and apply land, the start-up and card-change calls
-// run these as they stand: the tiles and the photo show the defaults, no
-// profile is written to the card.
+namespace {
+
+constexpr DWORD kCopyBytes = 63;    // a live value copied into a profile
+constexpr int kProfileChars = 260;  // a profile value read by the apply
+
+// One card's values: its live ones and those of one profile.
+class CardValues {
+public:
+    CardValues(int gpu, int profile) : m_gpu(gpu), m_profile(profile) {}
+
+    bool ReadLive(const wchar_t* name, wchar_t* text, DWORD bytes) const {
+        text[0] = L'\0';
+        DWORD size = bytes;
+        return ReadGpuRegValue(m_gpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) == 0;
+    }
+    bool ReadStored(const wchar_t* name, wchar_t (&text)[kProfileChars]) const {
+        return ReadLive(ProfileValueName(m_profile, name).c_str(), text, sizeof text);
+    }
+    // The stored number, or `missing` when the value is absent or no number.
+    int StoredNumber(const wchar_t* name, int missing) const {
+        wchar_t text[kProfileChars];
+        int v = 0;
+        return ReadStored(name, text) && ParseProfileNumber(text, &v) ? v : missing;
+    }
+    void WriteLive(const wchar_t* name, const wchar_t* text) const {
+        WriteGpuRegString(m_gpu, MakerKeyName, ProductKeyName, name, text);
+    }
+    void WriteLiveInt(const wchar_t* name, int v) const { WriteGpuRegInt(m_gpu, MakerKeyName, ProductKeyName, name, v); }
+    void Store(const wchar_t* name, int v) const {
+        WriteGpuRegInt(m_gpu, MakerKeyName, ProductKeyName, ProfileValueName(m_profile, name).c_str(), v);
+    }
+    // Live value -> profile, as the text read; a missing or oversized live
+    // value leaves the profile's as it was. `nonZero`: only a non-zero number.
+    void CopyToProfile(const wchar_t* liveName, const wchar_t* profileSuffix, bool nonZero = false) const {
+        wchar_t text[32];
+        if (!ReadLive(liveName, text, kCopyBytes)) return;
+        unsigned long v = 0;
+        if (nonZero && (!ParseProfileUnsigned(text, &v) || v == 0)) return;
+        WriteGpuRegString(m_gpu, MakerKeyName, ProductKeyName, ProfileValueName(m_profile, profileSuffix).c_str(),
+                          text);
+    }
+    // Profile -> live value when the profile holds it.
+    bool CopyToLive(const wchar_t* profileSuffix, const wchar_t* liveName) const {
+        wchar_t text[kProfileChars];
+        if (!ReadStored(profileSuffix, text)) return false;
+        WriteLive(liveName, text);
+        return true;
+    }
+
+    int gpu() const { return m_gpu; }
+
+private:
+    int m_gpu;
+    int m_profile;
+};
+
+const wchar_t* ClockPrefix(int domain) { return domain == kClockMemory ? L"MClk" : L"CClk"; }
+
+std::wstring ClockName(int domain, const wchar_t* suffix) { return std::wstring(ClockPrefix(domain)) + suffix; }
+
+bool HasVfOffsets(int gpu, int domain) { return clientClkInfo(gpu, domain, 0, kVfOffsetMax) > 0; }
+bool HasStateOffsets(int gpu, int domain) { return GetPstates20NvAPI(gpu, domain, 0, 3) > 0; }
+
+// The offset that the curve carries, or will carry once a running job is done.
+int VfCurveOffset(int gpu, int domain) {
+    int pending = 0;
+    if (PendingVfOffset(gpu, domain, &pending)) return pending;
+    return clientClkControl(gpu, clientClkInfo(gpu, domain, 0, kVfLastPoint));
+}
+
+void SaveClock(const CardValues& card, int domain, int pstateLevel) {
+    const int gpu = card.gpu();
+    if (HasVfOffsets(gpu, domain)) {
+        card.Store(ClockName(domain, L"Delta2").c_str(), VfCurveOffset(gpu, domain));
+    } else if (HasStateOffsets(gpu, domain)) {
+        card.Store(ClockName(domain, L"Delta").c_str(), GetPstates20NvAPI(gpu, domain, 0, 0));
+    } else {
+        LegacyClockSlot slots[kLegacyClockSlots];
+        int n = LegacyClockSlotsFor(pstateLevel, slots);
+        for (int i = 0; i < n; ++i) {
+            card.Store(ClockName(domain, slots[i].suffix).c_str(), GetClockNvAPI(gpu, domain, slots[i].stateIndex, 0));
+        }
+    }
+}
+
+void ApplyClock(const CardValues& card, HWND mainWindow, int domain, int pstateLevel) {
+    const int gpu = card.gpu();
+    if (HasVfOffsets(gpu, domain)) {
+        StartVfOffsetWorker(mainWindow, gpu, domain, card.StoredNumber(ClockName(domain, L"Delta2").c_str(), 0));
+        return;
+    }
+    if (HasStateOffsets(gpu, domain)) {
+        SetPstates20NvAPI(gpu, domain, 0, card.StoredNumber(ClockName(domain, L"Delta").c_str(), 0));
+        return;
+    }
+    LegacyClockSlot slots[kLegacyClockSlots];
+    int n = LegacyClockSlotsFor(pstateLevel, slots);
+    for (int i = 0; i < n; ++i) {
+        int mhz = card.StoredNumber(ClockName(domain, slots[i].suffix).c_str(), 0);
+        if (mhz > 0) SetClockNvAPI(gpu, domain, slots[i].stateIndex, mhz);
+    }
+}
+
+bool HasSecondCooler(int gpu) { return GetFanSpeedModeNvAPI(gpu, 0, 10) > 1; }
+
+int FixedDuty(int gpu, int fan) {
+    return GetFanSpeedModeNvAPI(gpu, fan, 0) == kFanModeManual ? GetFanSpeedNvAPI(gpu, fan, 0) : 0;
+}
+
+struct FanNames {
+    int fan;
+    const wchar_t* mode;   // live value, and the profile's after "UserMode%d"
+    const wchar_t* point;  // "%d" format of the live curve point
+};
+const FanNames kProfileFirstFan{2, L"FanCtrlMode", L"FanCrvPt%d"};
+const FanNames kProfileSecondFan{1, L"Fan2CtrlMode", L"Fan2CrvPt%d"};
+
+// The profile's fan mode and curve points of one fan into the live values;
+// a point that the profile lacks (or holds as 0) comes from the driver.
+void ApplyFan(const CardValues& card, FanDlg& fans, const FanNames& fan) {
+    if (!card.CopyToLive(fan.mode, fan.mode)) card.WriteLive(fan.mode, L"0");
+    int count = fans.GetCurvePointCount(card.gpu(), fan.fan);
+    for (int i = 1; i <= count - 2; ++i) {
+        wchar_t point[32];
+        swprintf(point, 32, fan.point, i);
+        wchar_t text[kProfileChars];
+        unsigned long v = 0;
+        if (card.ReadStored(point, text) && ParseProfileUnsigned(text, &v) && v != 0) {
+            card.WriteLive(point, text);
+            continue;
+        }
+        POINT driver{0, 0};
+        fans.ReadDriverFanPoint(card.gpu(), fan.fan, i, &driver);
+        card.WriteLive(point, EncodeFanCurvePoint(driver.x, driver.y).c_str());
+    }
+}
+
+// The mode of a card whose profile holds none: what its controller can show.
+int DefaultLedMode(const LedControllerTable& controllers, int gpu) {
+    if (LedControllerHas(controllers, gpu, LedCapArgb)) return 5;     // Cycle
+    if (LedControllerHas(controllers, gpu, LedCapPresent)) return 0;  // GPU Temperature
+    return 9;                                                         // Off
+}
+
+void ApplyLighting(const CardValues& card, const LedControllerTable& controllers) {
+    if (!card.CopyToLive(kProfileLedValues[0], kProfileLedValues[0])) {
+        card.WriteLiveInt(kProfileLedValues[0], DefaultLedMode(controllers, card.gpu()));
+    }
+    for (int i = 1; i < kProfileLedValueCount; ++i) card.CopyToLive(kProfileLedValues[i], kProfileLedValues[i]);
+}
+
+void ApplyVoltage(const CardValues& card) {
+    const int gpu = card.gpu();
+    if (getPercentOV(gpu) >= 0) {
+        int percent = card.StoredNumber(L"CVoltPct", 0);
+        // A stored percent that no byte holds is not cut down to another one.
+        if (percent >= 0 && percent <= 255) modify_pctov(gpu, static_cast<unsigned char>(percent));
+    } else if (GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 3) != 0) {
+        SetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, card.StoredNumber(L"CVolt", 0));
+    }
+}
+
+void ApplyPowerAndThermal(const CardValues& card) {
+    const int gpu = card.gpu();
+    int defaultLimit = ClientPowerPoliciesGetInfoNvAPI(gpu, kPowerPolicyGpu, 0, 1);
+    if (defaultLimit > 0) {
+        int limit = card.StoredNumber(L"PowerLimit", 0);
+        ClientPowerPoliciesSetStatusNvAPI(gpu, kPowerPolicyGpu, limit > 0 ? limit : defaultLimit);
+    }
+    if (ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 0) > 0) {
+        int target = card.StoredNumber(L"GPUTempTarget", 0);
+        if (target <= 0) target = ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 1);
+        ClientThermalPoliciesSetStatus(gpu, kThermalControllerGpu, static_cast<float>(target));
+        // The driver layer takes only 0 or 1.
+        ClientThermalPoliciesSetPrioritize(gpu, kThermalControllerGpu, card.StoredNumber(L"GPUTempPriority", 0));
+    }
+    if (ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 0) > 0) {
+        if (!card.CopyToLive(L"Linked", L"Linked")) card.WriteLiveInt(L"Linked", 0);
+    }
+    if (GetPstates20VoltageMaxNvAPI(gpu, kVoltageCore, 3) > 0) {
+        int mv = card.StoredNumber(L"GPUMaxVolt", 0);
+        SetPstates20VoltageMaxNvAPI(gpu, kVoltageCore, mv > 0 ? mv : 0);
+    }
+}
+
+}  // namespace
+
+void ResetVfCurveOffsets(HWND mainWindow, int gpu) {
+    for (int domain : {kClockMemory, kClockGraphics}) {
+        if (HasVfOffsets(gpu, domain)) StartVfOffsetWorker(mainWindow, gpu, domain, 0);
+    }
+}
+
+// ---- Save ---------------------------------------------------------------------
+
+void CKsDlg::SaveProfile(int profile) {
+    const int gpu = SelectedGpu;
+    const CardValues card(gpu, profile);
+    const int level = GetPstatesLevelNvAPI(gpu);
+    WriteGpuRegUInt(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", static_cast<unsigned long>(profile));
+    SaveClock(card, kClockGraphics, level);
+    SaveClock(card, kClockMemory, level);
+
+    int percent = getPercentOV(gpu);
+    if (percent >= 0) {
+        card.Store(L"CVoltPct", percent);
+    } else if (GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 3) != 0) {
+        card.Store(L"CVolt", GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 0));
+    }
+    if (ClientPowerPoliciesGetInfoNvAPI(gpu, kPowerPolicyGpu, 0, 1) > 0) {
+        card.Store(L"PowerLimit", ClientPowerPoliciesGetStatusNvAPI(gpu, kPowerPolicyGpu));
+    }
+    int target = ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 0);
+    if (target > 0) {
+        card.Store(L"GPUTempTarget", target);
+        card.Store(L"GPUTempPriority", ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 5));
+    }
+    if (ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 0) > 0) {
+        card.Store(L"Linked", m_ocPage.GetLinkedState() ? 1 : 0);
+    }
+    if (GetPstates20VoltageMaxNvAPI(gpu, kVoltageCore, 3) > 0) {
+        card.Store(L"GPUMaxVolt", GetPstates20VoltageMaxNvAPI(gpu, kVoltageCore, 0));
+    }
+
+    card.Store(L"FS", FixedDuty(gpu, kProfileFirstFan.fan));
+    if (HasSecondCooler(gpu)) card.Store(L"FS2", FixedDuty(gpu, kProfileSecondFan.fan));
+    for (const FanNames* fan : {&kProfileFirstFan, &kProfileSecondFan}) {
+        // The second fan's copies run on every card; a missing live value copies nothing.
+        card.CopyToProfile(fan->mode, fan->mode);
+        int count = m_fanPage.GetCurvePointCount(gpu, fan->fan);
+        for (int i = 1; i <= count - 2; ++i) {
+            wchar_t point[32];
+            swprintf(point, 32, fan->point, i);
+            card.CopyToProfile(point, point, true);
+        }
+    }
+    for (const wchar_t* name : kProfileLedValues) card.CopyToProfile(name, name);
+    for (int i = 1; i <= kGadgetTileCount; ++i) {
+        wchar_t tile[16];
+        swprintf(tile, 16, L"Gadget%d", i);
+        card.CopyToProfile(tile, tile);
+    }
+}
+
+// ---- Apply --------------------------------------------------------------------
+
+void CKsDlg::ApplyProfile(int gpu, int profile) {
+    const CardValues card(gpu, profile);
+    if (AfxGetApp()) AfxGetApp()->BeginWaitCursor();
+    PostWaitBoxBegin(m_hWnd);
+    // One busy count over the whole apply: the count cannot reach zero
+    // between the memory job and the graphics job, and without a job this
+    // start and the end below are the apply's own pair.
+    PostBusyStart(m_hWnd);
+    const int level = GetPstatesLevelNvAPI(gpu);
+    WriteGpuRegUInt(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", static_cast<unsigned long>(profile));
+
+    ApplyFan(card, m_fanPage, kProfileFirstFan);
+    if (HasSecondCooler(gpu)) ApplyFan(card, m_fanPage, kProfileSecondFan);
+    FanTick(1);
+    m_fanPage.LoadFanSettings();
+
+    ApplyLighting(card, m_ledPage.Controllers);
+    LedTick(1);
+
+    ApplyVoltage(card);
+    ApplyPowerAndThermal(card);
+    ApplyClock(card, m_hWnd, kClockMemory, level);
+    ApplyClock(card, m_hWnd, kClockGraphics, level);
+    ArmDebugModeWarning(1);
+    PostBusyEnd(m_hWnd);
+}
+
 void CKsDlg::ApplyActiveProfiles(int allCards) {
     for (int gpu = 0; gpu < GpuCount; ++gpu) {
         if (!allCards && gpu != SelectedGpu) continue;
@@ -34,14 +313,6 @@ void CKsDlg::ApplyActiveProfiles(int allCards) {
     }
 }
 
-// Writing a stored profile to the card comes with the profiles' own part;
-// the apply already ends as every apply does, so that the wait box and the
-// profile buttons come back.
-void CKsDlg::ApplyProfile(int, int) {
-    if (AfxGetApp()) AfxGetApp()->BeginWaitCursor();
-    PostWaitBoxBegin(m_hWnd);
-    PostJobWithoutWorker(m_hWnd);
-}
 
 void CKsDlg::LoadProfileGadgets(int profile) {
     for (int i = 0; i < kGadgetTileCount; ++i) {
@@ -77,4 +348,3 @@ void CKsDlg::LoadProfilePhoto(int profile) {
     if (!photo0.empty() && JoinUiPath(path, photo0.c_str())) SetPhoto(path);
 }
 
-void CKsDlg::SaveProfile(int) {}
