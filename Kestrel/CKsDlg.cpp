@@ -604,7 +604,6 @@ void CKsDlg::SaveProfile(int) {}
 
 void CKsDlg::FanTick(int) {}
 
-void CKsDlg::LedTick(int) {}
 
 void CKsDlg::OnTimer(UINT_PTR id) {
     switch (id) {

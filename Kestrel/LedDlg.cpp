@@ -23,8 +23,12 @@ void LedDlg::DetectControllers() {
     }
 }
 
-void LedDlg::RefreshLedPage() {}
-
 void LedDlg::ApplyTooltipSettings() {}
 
-void LedDlg::ResetLedDefaults(int quitting) {}
+void LedDlg::SelectLedModeButton(UINT) {}
+
+void LedDlg::HideColorEditor() {}
+
+void LedDlg::SaveActiveProfile() {}
+
+HWND LedDlg::MainWindowHandle() const { return m_hWnd ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr; }
