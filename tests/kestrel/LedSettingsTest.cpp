@@ -477,3 +477,36 @@ TEST_F(LedPageTest, AutoArgbCommandChangesOnlyTheModeArea) {
 }
 
 }  // namespace
+
+namespace {
+
+using ledtest::LedPageTest;
+using Strings = std::vector<std::string>;
+
+// ---- The mode commands ----
+
+TEST_F(LedPageTest, AModeCommandClearsThePowerOnMarkWritesAutoArgbAndSends) {
+    start("card\nmcu variant=6 version=\"240\" argb=1");
+    store(0, L"LedCtrlAutoARGB", L"0");
+    page.LoadLedSettings(0);
+    page.SetButtonToggled(IdButtonSaveToFlash, 1);
+    page.ShowPageControl(IdButtonApplyToFlash, true);
+    toggleOnly(IdButtonCycle);
+    sim.clearLog();
+    page.OnLedModeCommand(IdButtonCycle);
+    EXPECT_EQ(toggled(IdButtonSaveToFlash), 0);
+    EXPECT_FALSE(shown(IdButtonApplyToFlash));
+    EXPECT_EQ(transfers(), (Strings{"R 92 EF -> 00", "W 92 EF = 80", "W 92 E0 = 01 00 04 1E"}));
+    EXPECT_EQ(stored(0, L"LedCtrlMode"), L"5");
+}
+
+TEST_F(LedPageTest, AModeCommandLeavesArgbStatusAloneWithoutAutomaticArgb) {
+    start("card\nmcu variant=2 version=\"240\" argb=1");
+    page.LoadLedSettings(0);
+    toggleOnly(IdButtonWave);
+    sim.clearLog();
+    page.OnLedModeCommand(IdButtonWave);
+    EXPECT_EQ(transfers(), (Strings{"W 92 E0 = 07 00 04 AA"}));
+}
+
+}  // namespace
