@@ -1,7 +1,7 @@
 // The software lighting effects that the lighting tick keeps going: the
 // temperature colour and the rainbow. These are the pure rules; the page's
 // members LedDlg::TemperatureColor, RainbowColor and RainbowStep apply them
-// to its state.
+// to its state (in LedEffects.cpp).
 #pragma once
 
 // One turn of the hue wheel: six sectors of 255 positions.

@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Kestrel/CKsDlg.h"
 #include "Kestrel/LedDlg.h"
+#include "gpuaccess/CardFacts.h"
 #include "gpuaccess/LedSave.h"
 #include "progwide/ProgramValues.h"
 #include "skin/CButtonCtrl.h"
@@ -241,7 +243,8 @@ int LedDlg::SliderRangeSum(UINT id) const {
     return static_cast<int>(::SendMessageW(h, TBM_GETRANGEMIN, 0, 0) + ::SendMessageW(h, TBM_GETRANGEMAX, 0, 0));
 }
 
-void LedDlg::LayoutLedPage(UINT button, int) {
+void LedDlg::LayoutLedPage(int modeButtonId, int) {
+    const UINT button = static_cast<UINT>(modeButtonId);
     const LedLayoutPlan plan = PlanLedLayout(Controllers, SelectedGpu, button);
     for (int i = 0; i < plan.count; ++i) ShowPageControl(plan.steps[i].id, plan.steps[i].show);
     if (plan.toggleOnOff) SetButtonToggled(IdButtonOnOff, 1);
@@ -307,10 +310,19 @@ void LedDlg::RefreshLedPage() {
                                                                      : kNoLedController;
     if (LedControllerCodeValid(code)) swprintf(version, 16, L"%d", code);
     if (HWND label = ControlHandle(*this, IdTextStaticLedCtrlVersion)) ::SetWindowTextW(label, version);
-    LayoutLedPage(LedModeButtonFor(Led.LedCtrlMode), 0);
+    LayoutLedPage(static_cast<int>(LedModeButtonFor(Led.LedCtrlMode)), 0);
+}
+
+void LedDlg::DetectControllers() {
+    for (int gpu = 0; gpu < GpuCount && gpu < kGpuTableSize; ++gpu) {
+        unsigned long device = 0, subsystem = 0, revision = 0, extDevice = 0;
+        GetPCIIdentifiersNvAPI(gpu, &device, &subsystem, &revision, &extDevice);
+        Controllers.cards[gpu] = LedControllerInfo{DetectLedController(gpu), static_cast<uint32_t>(device),
+                                                   static_cast<uint32_t>(subsystem)};
+    }
 }
 
 int LedDlg::StartLedSaveThread(int gpu, int word1, int word2) {
-    StartLedSaveWorker(MainWindowHandle(), gpu, word1, word2);
+    StartLedSaveWorker(Host ? Host->HostWindow() : nullptr, gpu, word1, word2);
     return 0;
 }

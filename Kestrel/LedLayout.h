@@ -2,6 +2,7 @@
 // parameter controls the page shows for the selected card's controller and
 // the selected mode button, as a plan of show/hide and toggle steps that
 // LedDlg::LayoutLedPage carries out on the page's controls by their ids.
+// LedDlg's layout members live in LedLayout.cpp.
 #pragma once
 
 #include <windows.h>

@@ -325,7 +325,7 @@ void LedDlg::ResetLedDefaults(int allCards) {
         SetButtonToggled(IdButtonAutoARGB, 0);
     }
     for (UINT id = IdButtonGpuTemp; id <= kLastLedModeButton; ++id) SetButtonToggled(id, id == b);
-    LayoutLedPage(b, 0);
+    LayoutLedPage(static_cast<int>(b), 0);
     Led.LedCtrlARGBSync = IsButtonToggled(IdButtonSyncOnOff);
     ApplyLedMode();
     if (!allCards) return;
@@ -348,5 +348,6 @@ void LedDlg::OnLedModeCommand(UINT id) {
         LedSetAutoArgb(Controllers, SelectedGpu, Led.LedCtrlAutoARGB);
     }
     ApplyLedMode();
-    SaveActiveProfile();
+    // The active profile keeps the new lighting.
+    if (Host) Host->SaveProfile(Host->ActiveProfileNumber());
 }

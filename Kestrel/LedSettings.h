@@ -1,5 +1,6 @@
 // The lighting settings of a card ("LedCtrl..." values of its key), the
 // lighting modes and their buttons, and the rules that load and store them.
+// LedDlg's settings members live in LedSettings.cpp.
 #pragma once
 
 #include <windows.h>

@@ -17,6 +17,7 @@
 #include "Kestrel/LedDlg.h"
 #include "Kestrel/LedLayout.h"
 #include "Kestrel/LedTick.h"
+#include "Kestrel/PageHost.h"
 #include "../gpuaccess/LightingFixture.h"
 #include "RegistryProbe.h"
 #include "classlayer/CButton.h"
@@ -51,6 +52,24 @@ constexpr SliderRange kSliders[] = {
 
 const std::wstring kKestrelKey = L"Software\\Kovra\\Kestrel";
 
+// The main window as the page sees it: where jobs post, and the profile saves.
+class FakeHost : public PageHost {
+public:
+    HWND HostWindow() const override { return window; }
+    int SelectedCard() const override { return SelectedGpu; }
+    int CardCount() const override { return GpuCount; }
+    int ActiveProfileNumber() const override { return 3; }
+    void SaveProfile(int profile) override { savedProfiles.push_back(profile); }
+    void ApplyTooltipSettings() override {}
+    void ChoosePhotoFile() override {}
+    void ResetPhoto() override {}
+    void ChooseTileQuantity(int) override {}
+    void RedrawTiles() override {}
+
+    HWND window = nullptr;
+    std::vector<int> savedProfiles;
+};
+
 class LedPageTest : public gputest::LightingTest {
 protected:
     void TearDown() override {
@@ -68,6 +87,8 @@ protected:
         SelectedGpu = 0;
         ActiveProfile = 1;
         LedTickCount = 0;
+        host.window = ownerWindow;
+        page.SetHost(&host);
         if (withControls) createControls();
         page.DetectControllers();
         sim.clearLog();
@@ -152,6 +173,7 @@ protected:
     }
 
     HWND ownerWindow = nullptr;  // the main window, for what the page posts to it
+    FakeHost host;
     LedDlg page;
     std::vector<std::unique_ptr<CWnd>> controls;
 };

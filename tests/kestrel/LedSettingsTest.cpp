@@ -498,6 +498,7 @@ TEST_F(LedPageTest, AModeCommandClearsThePowerOnMarkWritesAutoArgbAndSends) {
     EXPECT_FALSE(shown(IdButtonApplyToFlash));
     EXPECT_EQ(transfers(), (Strings{"R 92 EF -> 00", "W 92 EF = 80", "W 92 E0 = 01 00 04 1E"}));
     EXPECT_EQ(stored(0, L"LedCtrlMode"), L"5");
+    EXPECT_EQ(host.savedProfiles, (std::vector<int>{3})) << "the active profile keeps the new lighting";
 }
 
 TEST_F(LedPageTest, AModeCommandLeavesArgbStatusAloneWithoutAutomaticArgb) {
