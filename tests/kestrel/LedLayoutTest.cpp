@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Kestrel/LedLayout.h"
+#include "LedTestNames.h"
 #include "gpuaccess/LedControllerValues.h"
 
 namespace {
@@ -79,14 +80,7 @@ TEST_P(LedLayoutFamilies, ShowTheModesTheControllerOffers) {
     EXPECT_EQ(plan.toggleOnOff, c.buttons.size() == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, LedLayoutFamilies, testing::ValuesIn(kFamilies),
-                         [](const testing::TestParamInfo<FamilyCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p) {
-                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Codes, LedLayoutFamilies, testing::ValuesIn(kFamilies), ledtest::CaseName());
 
 // The parameter controls that a plan leaves visible.
 std::set<UINT> VisibleParameters(const LedLayoutPlan& plan) {
@@ -147,14 +141,7 @@ TEST_P(LedLayoutParameters, ShowOnlyTheModesOwnControls) {
     EXPECT_TRUE(plan.hideColorEditor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, LedLayoutParameters, testing::ValuesIn(kParameters),
-                         [](const testing::TestParamInfo<ParameterCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p) {
-                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Buttons, LedLayoutParameters, testing::ValuesIn(kParameters), ledtest::CaseName());
 
 TEST(LedLayoutPowerOnDefault, ShownInCycleAndHiddenInRainbow) {
     LedControllerTable page = OneCard(2402);

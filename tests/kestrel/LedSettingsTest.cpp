@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "LedPageFixture.h"
+#include "LedTestNames.h"
 
 namespace {
 
@@ -257,14 +258,7 @@ TEST_P(LedModeTransfers, SendTheModeAsStored) {
     EXPECT_EQ(stored(0, L"LedCtrlMode"), std::to_wstring(c.mode));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, LedModeTransfers, testing::ValuesIn(kModes),
-                         [](const testing::TestParamInfo<ModeCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p) {
-                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Families, LedModeTransfers, testing::ValuesIn(kModes), ledtest::CaseName());
 
 // The driver's zones on a reference board: the colour goes to zone 0, the
 // logo value to zone 1.

@@ -2,6 +2,7 @@
 // the apply tick's full sends per mode, and the ARGB watch driven by the
 // controller's status register.
 #include "LedPageFixture.h"
+#include "LedTestNames.h"
 #include "simulated/nvapi/SimControl.h"
 
 namespace {
@@ -134,14 +135,7 @@ TEST_P(LedApplyTick, SendsTheStoredModeInFullThenAutomaticArgb) {
     EXPECT_EQ(writes(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LedApplyTick, testing::ValuesIn(kApplies),
-                         [](const testing::TestParamInfo<ApplyCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p) {
-                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, LedApplyTick, testing::ValuesIn(kApplies), ledtest::CaseName());
 
 TEST_F(LedTickTest, ApplyTickSwitchesAutomaticArgbAsStored) {
     start("card\nmcu variant=6 version=\"240\" argb=1");
