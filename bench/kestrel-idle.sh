@@ -37,7 +37,7 @@ LED_KEY='HKCU\Software\Kovra\Kestrel\10DE2F044B560401\0'
 for mode in 0 2; do
   "$B/wine/wine-run.sh" reg add "$LED_KEY" /v LedCtrlMode /t REG_SZ /d "$mode" /f >/dev/null 2>&1
   echo "lighting_mode $mode"
-  run idle "Z:$B/bin/Kestrel.exe" "$SECONDS_IDLE" /A
+  run idle "Z:$B/bin/Kestrel.exe" "Z:$B/bench/BareTray.exe" "$SECONDS_IDLE" /A
 done
 "$B/wine/wine-run.sh" reg delete "$LED_KEY" /v LedCtrlMode /f >/dev/null 2>&1 || true
 "$B/wine/wine-setup.sh" stop >/dev/null
