@@ -108,7 +108,7 @@ const ApplyCase kApplies[] = {
     {"nvidia control", L"3", {}, {"W 10 03 = 00 00 00 FD !"}},
     {"cycle direction masked", L"5", {{L"LedCtrlCycleDirection", L"2"}, {L"LedCtrlCycleSpeed", L"9"}},
      {"W 92 E0 = 01 00 09 1E"}},
-    {"strobe direction masked", L"6", {{L"LedCtrlStrobeDirection", L"3"}}, {"W 92 E0 = 02 01 04 00 45 C8 00 64 05"}},
+    {"strobe direction masked", L"6", {{L"LedCtrlStrobeDirection", L"2"}}, {"W 92 E0 = 02 00 04 00 45 C8 00 64 05"}},
     {"argb sync", L"7", {}, {"W 92 E0 = 80"}},
     {"no mode", L"8", {}, {}},
     {"off", L"9", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 00 64"}},
