@@ -36,6 +36,8 @@ TEST_F(MainWindowTest, TwoCardsGiveTheSkinnedWindowItsPagesAndLiveName) {
     sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" clock_current[0]=2463000 clock_current[4]=9001000 "
                   "usage_percent[0]=64 usage_percent[1]=48 rail_uv=1012500\n"
                   "card name=\"NVIDIA GeForce RTX 4060\" clock_current[0]=1650000");
+    // No poll of its own before the placeholders are read, however slow the start.
+    KestrelSession::setSetting(L"Interval", L"600");
     ASSERT_TRUE(kestrel.start());
     // Borderless, sized to the 1920 x 1080 background at 1280 / 1920, centred.
     RECT r = WindowRectOf(main());
