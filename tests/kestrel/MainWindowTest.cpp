@@ -456,6 +456,7 @@ TilePicture PictureOf(HWND main, HWND tile) {
 // same reading paint the same pixels, another reading others.
 TEST_F(MainWindowTest, TilesPaintTheirValue) {
     kestrel.scenario("card clock_current[0]=1177000");
+    KestrelSession::setSetting(L"Interval", L"600");
     ASSERT_TRUE(kestrel.start());
     HWND tile = kestrel.item(main(), 12337);
     TilePicture placeholder = PictureOf(main(), tile);
