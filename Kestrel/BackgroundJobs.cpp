@@ -3,6 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "Kestrel/KestrelMessages.h"
+#include "progwide/WaitBoxMessages.h"
+
 namespace {
 
 std::mutex g_lock;
@@ -20,7 +23,46 @@ void DropEnded() {
     }
 }
 
+void Post(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (mainWindow) PostMessageW(mainWindow, message, wParam, lParam);
+}
+
 }  // namespace
+
+void PostBusyStart(HWND mainWindow) { Post(mainWindow, WM_BUSYCOUNT, 0, kBusyCountStart); }
+
+void PostBusyEnd(HWND mainWindow) { Post(mainWindow, WM_BUSYCOUNT, 0, kBusyCountEnd); }
+
+void PostWaitBoxBegin(HWND mainWindow) {
+    Post(mainWindow, WM_WAITBOXSTATUS, kWaitBoxBeginWParam, kWaitBoxBeginLParam);
+}
+
+void PostWaitBoxWorkDone(HWND mainWindow) {
+    Post(mainWindow, WM_WAITBOXSTATUS, kWaitBoxWorkDoneWParam, kWaitBoxWorkDoneLParam);
+}
+
+void PostJobWithoutWorker(HWND mainWindow) {
+    PostBusyStart(mainWindow);
+    PostBusyEnd(mainWindow);
+}
+
+bool StartBackgroundJob(HWND mainWindow, unsigned reports, LPTHREAD_START_ROUTINE work, void* param) {
+    const bool busy = (reports & JobReportsBusyCount) != 0;
+    const bool waitBox = (reports & JobReportsWaitBox) != 0;
+    // Before the thread exists, so that its end can never arrive first.
+    if (waitBox) PostWaitBoxBegin(mainWindow);
+    if (busy) PostBusyStart(mainWindow);
+    HANDLE thread = work ? CreateThread(nullptr, 0, work, param, 0, nullptr) : nullptr;
+    if (!thread) {
+        if (busy) PostBusyEnd(mainWindow);
+        if (waitBox) PostWaitBoxWorkDone(mainWindow);
+        return false;
+    }
+    // Untracked, shut-down could not wait for it; the job runs all the same.
+    TrackBackgroundJob(thread);
+    CloseHandle(thread);
+    return true;
+}
 
 bool TrackBackgroundJob(HANDLE thread) {
     HANDLE copy = nullptr;

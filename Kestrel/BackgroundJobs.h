@@ -1,8 +1,34 @@
-// Worker threads that use the driver. The main window waits for them at
-// shut-down before it unloads the driver.
+// Worker threads of the main window and its pages, and the messages with
+// which every job tells the main window that it starts and ends. The main
+// window waits for the tracked threads at shut-down before it unloads the
+// driver.
 #pragma once
 
 #include <windows.h>
+
+// What a job reports around its run. A busy-count job raises the main
+// window's busy count before its thread starts and lowers it as its last act;
+// a wait-box job begins the wait box before its thread starts and posts the
+// work-done pair when it ends.
+enum JobReport : unsigned {
+    JobReportsBusyCount = 1u,
+    JobReportsWaitBox = 2u,
+};
+
+// The messages, posted to the main window (nothing is posted to a null one).
+void PostBusyStart(HWND mainWindow);
+void PostBusyEnd(HWND mainWindow);
+void PostWaitBoxBegin(HWND mainWindow);
+void PostWaitBoxWorkDone(HWND mainWindow);
+// For an apply that started no worker: one start and one end, so that the
+// main window ends it as it ends every job.
+void PostJobWithoutWorker(HWND mainWindow);
+
+// Posts the starts that `reports` asks for, then starts `work(param)` on a
+// thread of its own and tracks it for shut-down. When the thread cannot
+// start, the matching ends are posted here instead and false is returned;
+// `param` is then still the caller's to release.
+bool StartBackgroundJob(HWND mainWindow, unsigned reports, LPTHREAD_START_ROUTINE work, void* param);
 
 // Keeps a duplicate of `thread` until it has ended; false when it could not.
 bool TrackBackgroundJob(HANDLE thread);

@@ -14,6 +14,7 @@
 #include "Kestrel/FrameView.h"
 #include "Kestrel/KestrelMessages.h"
 #include "Kestrel/MonitorPoll.h"
+#include "Kestrel/MonitorReadings.h"
 #include "Kestrel/TemperatureWarnings.h"
 #include "Kestrel/resource.h"
 #include "classlayer/CMenu.h"
@@ -29,6 +30,7 @@
 #include "skin/SkinDialogs.h"
 #include "progwide/ProgramValues.h"
 #include "skin/CCButton.h"
+#include "skin/CControlStatic.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinImages.h"
 
@@ -147,16 +149,6 @@ const PageEntry kPages[kPageCount] = {
     {L"LedControl", L"RGB CONTROL"}, {L"Status", L"STATUS"},       {L"Information", L"INFORMATION"},
 };
 
-// The tiles' first quantities and the values they show until the first poll.
-struct TileEntry {
-    int quantity;
-    int placeholder;
-};
-const TileEntry kTiles[kGadgetTileCount] = {
-    {GpuClk, 1177}, {GpuTemperature, 26}, {CoreVoltage, 1212}, {PowerUsage, 115},
-    {MemoryClk, 3505}, {FanDuty, 104}, {GpuUsage, 130}, {MemUsage, 27},
-};
-
 std::wstring ButtonTip(const ButtonEntry& b) {
     const wchar_t* builtIn = b.tipDefault;
     if (!builtIn) builtIn = b.id == IdBrand ? MakerKeyName : ProductTitle;
@@ -173,24 +165,6 @@ const ButtonEntry* FindButton(UINT id) {
 int RoundScaled(long v, double scale) { return static_cast<int>(v * scale + 0.5); }
 
 UINT MenuAlignment() { return GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : 0; }
-
-bool JoinUiPath(wchar_t (&out)[kPathLength], const wchar_t* name) {
-    int n = swprintf(out, kPathLength, L"%ls%ls", UiFolder, name);
-    if (n < 0 || n >= kPathLength) {
-        out[0] = L'\0';
-        return false;
-    }
-    return true;
-}
-
-// Whether GDI+ can make an image of the file.
-bool PhotoLoads(const wchar_t* path) {
-    if (!path || !path[0]) return false;
-    HBITMAP bitmap = nullptr;
-    if (!LoadScaledBitmap(path, &bitmap, 1.0)) return false;
-    DeleteObject(bitmap);
-    return true;
-}
 
 }  // namespace
 
@@ -213,6 +187,20 @@ CKsDlg::CKsDlg(CWnd* parent)
 }
 
 CKsDlg::~CKsDlg() = default;
+
+int CKsDlg::SelectedCard() const { return SelectedGpu; }
+
+int CKsDlg::CardCount() const { return GpuCount; }
+
+int CKsDlg::ActiveProfileNumber() const { return ActiveProfile; }
+
+void CKsDlg::ChooseTileQuantity(int tile) {
+    if (tile >= 0 && tile < kGadgetTileCount) m_tiles[tile].ChooseQuantity();
+}
+
+void CKsDlg::RedrawTiles() {
+    for (CGadget& tile : m_tiles) tile.Invalidate(FALSE);
+}
 
 void CKsDlg::SetWaitBoxWindow(HWND waitBox) {
     if (waitBox) m_waitBox = waitBox;
@@ -289,7 +277,7 @@ void CKsDlg::CreateTiles() {
         wchar_t key[16];
         swprintf(key, 16, L"Gadget%d", i + 1);
         m_tiles[i].CreateFromSkin(this, kGadgetFirstControlId + i, SkinFilePath, L"Gadget", key, UiFolder, UiScale,
-                                  FontOffset, kTiles[i].quantity, kTiles[i].placeholder);
+                                  FontOffset, kTileDefaults[i].quantity, kTileDefaults[i].placeholder);
     }
     m_photo.CreateFromSkin(L"TEST PHOTO", this, kPhotoId, SkinFilePath, L"Photo", L"Photo", UiFolder, UiScale, 1, 0,
                            1);
@@ -322,7 +310,8 @@ void CKsDlg::ReadPagePlacement() {
 void CKsDlg::CreatePages() {
     const SkinSetupRect at{m_pageOffsetX, m_pageOffsetY, 0, 0};
     for (int i = 0; i < kPageCount; ++i) {
-        CCDlg* page = Page(i);
+        CPageDlg* page = Page(i);
+        page->SetHost(this);
         // The warning box, a plain dialog, comes between the status and the information page.
         if (i == 5) m_warningBox.Create(IDD_WARNING_BOX);
         page->SetupSkin(m_pageTitles[i], m_pageBackground, at, Margin, Shrink, FontOffset, 0, 1);
@@ -540,72 +529,6 @@ void CKsDlg::CheckTemperatureWarnings() {
     m_warningBox.ShowWindow(warning == NoTemperatureWarning ? SW_HIDE : SW_SHOW);
 }
 
-// Profiles and ticks. Until their parts land, the start-up and card-change
-// calls above run these as they stand: the tiles and the photo show the
-// defaults, no profile is written to the card.
-void CKsDlg::ApplyActiveProfiles(int allCards) {
-    for (int gpu = 0; gpu < GpuCount; ++gpu) {
-        if (!allCards && gpu != SelectedGpu) continue;
-        wchar_t text[32] = L"";
-        DWORD size = 63;
-        long n = 0;
-        if (ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", reinterpret_cast<BYTE*>(text),
-                            &size) == 0) {
-            n = wcstol(text, nullptr, 10);
-        }
-        if (n == 0) n = 1;
-        ApplyProfile(gpu, static_cast<int>(n));
-        if (gpu != SelectedGpu) continue;
-        ActiveProfile = static_cast<int>(n);
-        LoadProfileGadgets(ActiveProfile);
-        LoadProfilePhoto(ActiveProfile);
-        if (n >= 1 && n <= 6) MarkProfileButton(12329 + static_cast<int>(n));
-    }
-}
-
-// Writing a stored profile to the card comes with the profiles' own part.
-void CKsDlg::ApplyProfile(int, int) {}
-
-void CKsDlg::LoadProfileGadgets(int profile) {
-    for (int i = 0; i < kGadgetTileCount; ++i) {
-        wchar_t name[40], gadget[16], text[32] = L"";
-        swprintf(name, 40, L"UserMode%dGadget%d", profile, i + 1);
-        swprintf(gadget, 16, L"Gadget%d", i + 1);
-        DWORD size = 63;
-        int quantity = kTiles[i].quantity;
-        if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) ==
-            0) {
-            quantity = static_cast<int>(wcstol(text, nullptr, 10));
-            WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, gadget, text);
-        } else {
-            WriteGpuRegInt(SelectedGpu, MakerKeyName, ProductKeyName, gadget, quantity);
-        }
-        m_tiles[i].SetQuantity(quantity);
-    }
-}
-
-void CKsDlg::LoadProfilePhoto(int profile) {
-    wchar_t name[64];
-    swprintf(name, 64, L"UserMode%dPhoto", profile);
-    wchar_t stored[kPathLength] = L"";
-    DWORD size = sizeof stored;
-    if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(stored), &size) ==
-            0 &&
-        PhotoLoads(stored)) {
-        SetPhoto(stored);
-        return;
-    }
-    std::wstring photo0 = ReadSkinValue(L"Photo", L"Photo0", SkinFilePath);
-    wchar_t path[kPathLength];
-    if (!photo0.empty() && JoinUiPath(path, photo0.c_str())) SetPhoto(path);
-}
-
-void CKsDlg::SaveProfile(int) {}
-
-void CKsDlg::FanTick(int) {}
-
-void CKsDlg::LedTick(int) {}
-
 void CKsDlg::OnTimer(UINT_PTR id) {
     switch (id) {
     case TIMER_POLL:
@@ -689,7 +612,9 @@ LRESULT CKsDlg::OnBusyCount(WPARAM, LPARAM lParam) {
                         static_cast<CCDlg*>(&m_infoPage)}) {
         if (page->m_hWnd) page->SetForegroundWindow();
     }
-    if (visible) EnableProfileButtons(TRUE);
+    // Also while hidden: a job that ends after the window went to the
+    // notification area must not leave the buttons disabled for good.
+    EnableProfileButtons(TRUE);
     if (AfxGetApp()) AfxGetApp()->EndWaitCursor();
     if (m_waitBox) ::PostMessageW(m_waitBox, WM_WAITBOXCOMMAND, 0, 0);
     return BusyCounter;
@@ -697,14 +622,14 @@ LRESULT CKsDlg::OnBusyCount(WPARAM, LPARAM lParam) {
 
 LRESULT CKsDlg::OnWaitBoxStatus(WPARAM wParam, LPARAM lParam) {
     if (PaintState >= 0) return 1;
-    if (wParam == 0x00060005 && lParam == 0x00080007) {
+    if (wParam == kWaitBoxBeginWParam && lParam == kWaitBoxBeginLParam) {
         EnableWindow(FALSE);
         SetPagesEnabled(FALSE);
         if (m_waitBox) ::PostMessageW(m_waitBox, WM_WAITBOXCOMMAND, 0, 1);
-    } else if (wParam == 0x00010000 && lParam == 0x00020000) {
+    } else if (wParam == kWaitBoxWorkDoneWParam && lParam == kWaitBoxWorkDoneLParam) {
         if (AfxGetApp()) AfxGetApp()->EndWaitCursor();
         if (m_waitBox) ::PostMessageW(m_waitBox, WM_WAITBOXCOMMAND, 0, 0);
-    } else if (wParam == 0x00020001 && lParam == 0x00040003) {
+    } else if (wParam == kWaitBoxFinishedWParam && lParam == kWaitBoxFinishedLParam) {
         EnableWindow(TRUE);
         SetActiveWindow();
         SetForegroundWindow();
@@ -902,21 +827,19 @@ BOOL CKsDlg::PreTranslateMessage(MSG* msg) {
     return CCDlg::PreTranslateMessage(msg);
 }
 
-void CKsDlg::OnLButtonDblClk(POINT screenPoint) {
-    POINT client = screenPoint;
-    ScreenToClient(&client);
-    RECT r{};
-    if (m_photo.m_hWnd && m_photo.IsWindowVisible()) {
-        m_photo.GetWindowRect(&r);
-        ScreenToClient(&r);
-        if (PtInRect(&r, client)) ChangePhoto();
+void CKsDlg::OnSkinClick(WPARAM what, POINT screenPoint) {
+    UINT mouse = LOWORD(what);
+    if (mouse != WM_LBUTTONDBLCLK && mouse != WM_RBUTTONUP) return;
+    switch (HIWORD(what)) {
+    case kPhotoId:
+        if (m_photo.IsWindowVisible()) ChangePhoto();
+        break;
+    case kGpuNameId:
+        if (TextGPUName.IsWindowVisible()) ShowGpuMenu(this, screenPoint);
+        break;
+    default:
+        break;
     }
-    if (TextGPUName.m_hWnd && TextGPUName.IsWindowVisible()) {
-        TextGPUName.GetWindowRect(&r);
-        ScreenToClient(&r);
-        if (PtInRect(&r, client)) ShowGpuMenu(this, screenPoint);
-    }
-    Default();
 }
 
 // ---- Photo ------------------------------------------------------------------
@@ -980,8 +903,8 @@ void CKsDlg::RestoreDefaults(int quitting) {
     for (int i = 0; i < kGadgetTileCount; ++i) {
         wchar_t gadget[16];
         swprintf(gadget, 16, L"Gadget%d", i + 1);
-        WriteGpuRegInt(SelectedGpu, MakerKeyName, ProductKeyName, gadget, kTiles[i].quantity);
-        m_tiles[i].SetQuantity(kTiles[i].quantity);
+        WriteGpuRegInt(SelectedGpu, MakerKeyName, ProductKeyName, gadget, kTileDefaults[i].quantity);
+        m_tiles[i].SetQuantity(kTileDefaults[i].quantity);
     }
     std::wstring photo0 = ReadSkinValue(L"Photo", L"Photo0", SkinFilePath);
     wchar_t path[kPathLength];
@@ -1056,8 +979,8 @@ CButtonCtrl* CKsDlg::Button(UINT id) const {
     return b ? m_buttons[b - kButtons].get() : nullptr;
 }
 
-CCDlg* CKsDlg::Page(int index) const {
-    CCDlg* const pages[kPageCount] = {
+CPageDlg* CKsDlg::Page(int index) const {
+    CPageDlg* const pages[kPageCount] = {
         const_cast<SettingDlg*>(&m_settingPage), const_cast<OCDlg*>(&m_ocPage),
         const_cast<FanDlg*>(&m_fanPage),         const_cast<LedDlg*>(&m_ledPage),
         const_cast<StatusDlg*>(&m_statusPage),   const_cast<InfoDlg*>(&m_infoPage),
@@ -1095,10 +1018,6 @@ LRESULT CKsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         OnDestroy();
         return 0;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONUP:
-        OnLButtonDblClk(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
     case WM_CLOSE:
         OnClose();
         return 0;
@@ -1111,6 +1030,10 @@ LRESULT CKsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WAITBOXSTATUS:
         return OnWaitBoxStatus(wParam, lParam);
     default:
+        if (message == SkinClickMessage()) {
+            OnSkinClick(wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
         break;
     }
     return CCDlg::WindowProc(message, wParam, lParam);

@@ -14,6 +14,7 @@
 #include "Kestrel/LedDlg.h"
 #include "Kestrel/MonitorReadings.h"
 #include "Kestrel/OCDlg.h"
+#include "Kestrel/PageHost.h"
 #include "Kestrel/ProgramPaths.h"
 #include "Kestrel/SettingDlg.h"
 #include "Kestrel/StatusDlg.h"
@@ -39,13 +40,25 @@ constexpr UINT TIMER_WARNING = 12308;
 constexpr int kPageCount = 6;
 constexpr int kMainButtonCount = 23;
 
-class CKsDlg : public CCDlg {
+class CKsDlg : public CCDlg, public PageHost {
 public:
     explicit CKsDlg(CWnd* parent);
     ~CKsDlg() override;
 
     void SetWaitBoxWindow(HWND waitBox);
-    void ApplyTooltipSettings();
+
+    // What the pages ask of the main window.
+    HWND HostWindow() const override { return m_hWnd; }
+    int SelectedCard() const override;
+    int CardCount() const override;
+    int ActiveProfileNumber() const override;
+    void SaveProfile(int profile) override;
+    void ApplyTooltipSettings() override;
+    void ChoosePhotoFile() override;
+    void ResetPhoto() override;
+    void ChooseTileQuantity(int tile) override;
+    void RedrawTiles() override;
+
     void EnableProfileButtons(BOOL enable);
     void MarkProfileButton(int id);
     void ShowAboutBox();
@@ -60,16 +73,13 @@ public:
     void HideToTray();
     void RestoreDefaults(int quitting);
     void ChangePhoto();
-    void ChoosePhotoFile();
-    void ResetPhoto();
 
-    // Profiles and the fan and lighting ticks: what their own parts of the
-    // program fill in (see the .cpp for what runs today).
+    // Profiles (Profiles.cpp) and the fan and lighting ticks (FanTick.cpp,
+    // LedTick.cpp).
     void ApplyActiveProfiles(int allCards);
     void ApplyProfile(int gpu, int profile);
     void LoadProfileGadgets(int profile);
     void LoadProfilePhoto(int profile);
-    void SaveProfile(int profile);
     void FanTick(int apply);
     void LedTick(int apply);
 
@@ -94,7 +104,8 @@ private:
     void OnSysCommand(UINT id, LPARAM lParam);
     HICON OnQueryDragIcon() const { return m_hIcon; }
     void OnWindowPosChanged(const WINDOWPOS* pos);
-    void OnLButtonDblClk(POINT screenPoint);
+    // A double click or right click on the photo or the card name.
+    void OnSkinClick(WPARAM what, POINT screenPoint);
     void OnClose();
     void OnDestroy();
 
@@ -123,7 +134,7 @@ private:
     void WaitForBackgroundJobs();
 
     CButtonCtrl* Button(UINT id) const;
-    CCDlg* Page(int index) const;
+    CPageDlg* Page(int index) const;
 
     HICON m_hIcon = nullptr;
     NOTIFYICONDATAW m_trayIcon{};

@@ -4,7 +4,7 @@
 #include "gpuaccess/Fans.h"
 #include "progwide/ProgramValues.h"
 
-FanDlg::FanDlg(CWnd* parent) : CCDlg(IDD_FAN_PAGE, parent) {}
+FanDlg::FanDlg(CWnd* parent) : CPageDlg(IDD_FAN_PAGE, parent) {}
 
 FanDlg::~FanDlg() = default;
 
@@ -29,3 +29,22 @@ void FanDlg::ApplyFanSettings() {
     }
     m_defaultCurvePending = false;
 }
+
+// The page's own fan logic comes with its controls.
+void FanDlg::SaveFanSettings() {}
+
+void FanDlg::LoadFanSettings() {}
+
+int FanDlg::InterpolateFanCurve(int, int, int) { return 0; }
+
+void FanDlg::ReadFanCurvePoint(int, int, int, POINT* out) {
+    if (out) *out = POINT{0, 0};
+}
+
+void FanDlg::ReadDriverFanPoint(int, int, int, POINT* out) {
+    if (out) *out = POINT{0, 0};
+}
+
+int FanDlg::GetCurvePointCount(int, int) { return 0; }
+
+void FanDlg::SendFanCurveToDriver(int, int) {}

@@ -1,11 +1,14 @@
 // The fan page: a skinned page owned by the main window, placed at the skin's
-// page offset and shown by its page button. The main window calls only the
-// operations below; the page's own controls and logic fill them.
+// page offset and shown by its page button. It also owns the fan logic that
+// the fan tick and the profile store and apply use (fan: the selector 2 for
+// the first fan, 1 for the second; gpu: the card index).
 #pragma once
 
-#include "skin/CCDlg.h"
+#include <windows.h>
 
-class FanDlg : public CCDlg {
+#include "Kestrel/CPageDlg.h"
+
+class FanDlg : public CPageDlg {
 public:
     explicit FanDlg(CWnd* parent = nullptr);
     ~FanDlg() override;
@@ -17,6 +20,14 @@ public:
     void StoreDefaultFanCurve(int fan);
     // and the chosen modes applied to the selected card.
     void ApplyFanSettings();
+
+    void SaveFanSettings();
+    void LoadFanSettings();
+    int InterpolateFanCurve(int gpu, int fan, int temperature);
+    void ReadFanCurvePoint(int gpu, int fan, int index, POINT* out);
+    void ReadDriverFanPoint(int gpu, int fan, int index, POINT* out);
+    int GetCurvePointCount(int gpu, int fan);
+    void SendFanCurveToDriver(int gpu, int fan);
 
 private:
     bool m_autoPending[2] = {false, false};

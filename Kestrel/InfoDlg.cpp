@@ -2,7 +2,7 @@
 
 #include "Kestrel/resource.h"
 
-InfoDlg::InfoDlg(CWnd* parent) : CCDlg(IDD_INFO_PAGE, parent) {}
+InfoDlg::InfoDlg(CWnd* parent) : CPageDlg(IDD_INFO_PAGE, parent) {}
 
 InfoDlg::~InfoDlg() = default;
 

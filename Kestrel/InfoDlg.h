@@ -3,9 +3,9 @@
 // operations below; the page's own controls and logic fill them.
 #pragma once
 
-#include "skin/CCDlg.h"
+#include "Kestrel/CPageDlg.h"
 
-class InfoDlg : public CCDlg {
+class InfoDlg : public CPageDlg {
 public:
     explicit InfoDlg(CWnd* parent = nullptr);
     ~InfoDlg() override;

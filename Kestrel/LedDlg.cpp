@@ -1,30 +1,15 @@
 #include "Kestrel/LedDlg.h"
 
-#include "Kestrel/CKsDlg.h"
 #include "Kestrel/resource.h"
-#include "gpuaccess/CardFacts.h"
 
-LedDlg::LedDlg(CWnd* parent) : CCDlg(IDD_LED_PAGE, parent) {}
+LedDlg::LedDlg(CWnd* parent) : CPageDlg(IDD_LED_PAGE, parent) {}
 
 LedDlg::~LedDlg() = default;
 
 BOOL LedDlg::OnInitDialog() {
-    CCDlg::OnInitDialog();
+    CPageDlg::OnInitDialog();
     DetectControllers();
     return TRUE;
 }
 
-void LedDlg::DetectControllers() {
-    for (int gpu = 0; gpu < GpuCount && gpu < kGpuTableSize; ++gpu) {
-        unsigned long device = 0, subsystem = 0, revision = 0, extDevice = 0;
-        GetPCIIdentifiersNvAPI(gpu, &device, &subsystem, &revision, &extDevice);
-        Controllers.cards[gpu] = LedControllerInfo{DetectLedController(gpu), static_cast<uint32_t>(device),
-                                                   static_cast<uint32_t>(subsystem)};
-    }
-}
-
-void LedDlg::RefreshLedPage() {}
-
 void LedDlg::ApplyTooltipSettings() {}
-
-void LedDlg::ResetLedDefaults(int quitting) {}

@@ -4,7 +4,7 @@
 #include "gpuaccess/Clocks.h"
 #include "progwide/ProgramValues.h"
 
-OCDlg::OCDlg(CWnd* parent) : CCDlg(IDD_OVERCLOCK_PAGE, parent) {}
+OCDlg::OCDlg(CWnd* parent) : CPageDlg(IDD_OVERCLOCK_PAGE, parent) {}
 
 OCDlg::~OCDlg() = default;
 

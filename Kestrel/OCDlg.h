@@ -3,9 +3,9 @@
 // operations below; the page's own controls and logic fill them.
 #pragma once
 
-#include "skin/CCDlg.h"
+#include "Kestrel/CPageDlg.h"
 
-class OCDlg : public CCDlg {
+class OCDlg : public CPageDlg {
 public:
     explicit OCDlg(CWnd* parent = nullptr);
     ~OCDlg() override;
@@ -16,9 +16,6 @@ public:
     void ResetOverclock();
     // then written to the selected card.
     void ApplyOverclock();
-
-    // While non-zero the page relays no mouse messages to its tool tips.
-    int TooltipPause = 0;
 
 private:
     bool m_resetPending = false;

@@ -6,6 +6,7 @@
 
 #include "progwide/ProgramValues.h"
 #include "skin/SkinFiles.h"
+#include "skin/SkinImages.h"
 
 namespace {
 
@@ -53,4 +54,22 @@ MainWindowSkinPlacement ReadMainWindowSkinPlacement() {
     p.shrink = ReadSkinInt(L"Shrink");
     p.fontOffset = ReadSkinInt(L"Offset");
     return p;
+}
+
+bool JoinUiPath(wchar_t (&out)[kPathLength], const wchar_t* name) {
+    int n = swprintf(out, kPathLength, L"%ls%ls", UiFolder, name);
+    if (n < 0 || n >= kPathLength) {
+        out[0] = L'\0';
+        return false;
+    }
+    return true;
+}
+
+// Whether GDI+ can make an image of the file.
+bool PhotoLoads(const wchar_t* path) {
+    if (!path || !path[0]) return false;
+    HBITMAP bitmap = nullptr;
+    if (!LoadScaledBitmap(path, &bitmap, 1.0)) return false;
+    DeleteObject(bitmap);
+    return true;
 }

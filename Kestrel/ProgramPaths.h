@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "progwide/ProgramValues.h"
+
 struct MainWindowSkinPlacement {
     std::wstring backgroundImage;  // full path of [DIALOG] "Info"
     int margin = 0;
@@ -17,3 +19,8 @@ void BuildProgramPaths();
 // false (and all three empty) when a path would not fit.
 bool FormProgramPaths(const wchar_t* programFolder);
 MainWindowSkinPlacement ReadMainWindowSkinPlacement();
+
+// `name` in the skin folder; false (and `out` empty) when it would not fit.
+bool JoinUiPath(wchar_t (&out)[kPathLength], const wchar_t* name);
+// Whether GDI+ can make an image of the file (a photo the user chose).
+bool PhotoLoads(const wchar_t* path);

@@ -2,7 +2,7 @@
 
 #include "Kestrel/resource.h"
 
-SettingDlg::SettingDlg(CWnd* parent) : CCDlg(IDD_SETTING_PAGE, parent) {}
+SettingDlg::SettingDlg(CWnd* parent) : CPageDlg(IDD_SETTING_PAGE, parent) {}
 
 SettingDlg::~SettingDlg() = default;
 

@@ -3,9 +3,9 @@
 // operations below; the page's own controls and logic fill them.
 #pragma once
 
-#include "skin/CCDlg.h"
+#include "Kestrel/CPageDlg.h"
 
-class SettingDlg : public CCDlg {
+class SettingDlg : public CPageDlg {
 public:
     explicit SettingDlg(CWnd* parent = nullptr);
     ~SettingDlg() override;
@@ -15,7 +15,4 @@ public:
     void ApplyTooltipSettings();
     // Starts or closes the status monitor as the setting "Vellum" says.
     void SyncStatusMonitor();
-
-    // While non-zero the page relays no mouse messages to its tool tips.
-    int TooltipPause = 0;
 };

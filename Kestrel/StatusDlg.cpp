@@ -2,7 +2,7 @@
 
 #include "Kestrel/resource.h"
 
-StatusDlg::StatusDlg(CWnd* parent) : CCDlg(IDD_STATUS_PAGE, parent) {}
+StatusDlg::StatusDlg(CWnd* parent) : CPageDlg(IDD_STATUS_PAGE, parent) {}
 
 StatusDlg::~StatusDlg() = default;
 

@@ -3,9 +3,9 @@
 // operations below; the page's own controls and logic fill them.
 #pragma once
 
-#include "skin/CCDlg.h"
+#include "Kestrel/CPageDlg.h"
 
-class StatusDlg : public CCDlg {
+class StatusDlg : public CPageDlg {
 public:
     explicit StatusDlg(CWnd* parent = nullptr);
     ~StatusDlg() override;

@@ -7,6 +7,13 @@
 constexpr UINT WM_WAITBOXSTATUS = 0x802;
 constexpr UINT WM_WAITBOXCOMMAND = 0x803;
 
+// WM_WAITBOXSTATUS to the main window: a long operation begins (the window
+// and the pages are disabled and the box starts), its work is done (the box
+// finishes).
+constexpr WPARAM kWaitBoxBeginWParam = 0x00060005;
+constexpr LPARAM kWaitBoxBeginLParam = 0x00080007;
+constexpr WPARAM kWaitBoxWorkDoneWParam = 0x00010000;
+constexpr LPARAM kWaitBoxWorkDoneLParam = 0x00020000;
 // WM_WAITBOXSTATUS from the wait box when it has finished.
 constexpr WPARAM kWaitBoxFinishedWParam = 0x00020001;
 constexpr LPARAM kWaitBoxFinishedLParam = 0x00040003;

@@ -111,6 +111,8 @@ LRESULT CButtonCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
         OnLButtonUp();
         break;
+    case BM_GETCHECK:
+        return OnGetCheck();
     default:
         break;
     }

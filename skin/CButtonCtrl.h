@@ -32,6 +32,9 @@ public:
                           double scale, int regionFlag, int toggleMode, int disabledImage);
 
     int GetToggleState() const { return m_toggled; }
+    // The toggle state as a check box answers it, so that other programs
+    // (and tests) can read it.
+    LRESULT OnGetCheck() const { return m_toggled ? BST_CHECKED : BST_UNCHECKED; }
     void SetToggleState(int toggled);
     // 1 click toggles, 2 toggled by the program only, 0 plain.
     int GetToggleMode() const;

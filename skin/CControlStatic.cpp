@@ -20,6 +20,20 @@ RECT FitPictureRect(int itemWidth, int itemHeight, int width, int height) {
     return RECT{0, 0, itemWidth, itemHeight};
 }
 
+UINT SkinClickMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"Corvane.SkinClick");
+    return message;
+}
+
+void PostSkinClick(HWND control, UINT message, LPARAM point) {
+    HWND parent = ::GetParent(control);
+    if (!parent) return;
+    POINT p{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    ::ClientToScreen(control, &p);
+    WPARAM what = MAKEWPARAM(message, static_cast<WORD>(::GetDlgCtrlID(control)));
+    ::PostMessageW(parent, SkinClickMessage(), what, MAKELPARAM(p.x, p.y));
+}
+
 CControlStatic::~CControlStatic() {
     // The window goes before the pictures it draws.
     DestroyWindow();
@@ -81,10 +95,10 @@ LRESULT CControlStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return TRUE;
     case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk(wParam, lParam);
+        OnLButtonDblClk(lParam);
         break;
     case WM_RBUTTONUP:
-        OnRButtonUp(wParam, lParam);
+        OnRButtonUp(lParam);
         break;
     default:
         break;
@@ -92,19 +106,9 @@ LRESULT CControlStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CStatic::WindowProc(message, wParam, lParam);
 }
 
-void CControlStatic::OnLButtonDblClk(WPARAM flags, LPARAM point) {
-    PostToParentInScreen(WM_LBUTTONDBLCLK, flags, point);
-}
+void CControlStatic::OnLButtonDblClk(LPARAM point) { PostSkinClick(m_hWnd, WM_LBUTTONDBLCLK, point); }
 
-void CControlStatic::OnRButtonUp(WPARAM flags, LPARAM point) { PostToParentInScreen(WM_RBUTTONUP, flags, point); }
-
-void CControlStatic::PostToParentInScreen(UINT message, WPARAM flags, LPARAM point) {
-    CWnd* parent = GetParent();
-    if (!parent) return;
-    POINT p{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
-    ClientToScreen(&p);
-    parent->PostMessage(message, flags, MAKELPARAM(p.x, p.y));
-}
+void CControlStatic::OnRButtonUp(LPARAM point) { PostSkinClick(m_hWnd, WM_RBUTTONUP, point); }
 
 void CControlStatic::DrawItem(LPDRAWITEMSTRUCT item) {
     const RECT& r = item->rcItem;

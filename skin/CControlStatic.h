@@ -1,6 +1,6 @@
 // Skinned picture: one image of a list of skin images, at its own scaled
 // size or fitted into the fixed skin rectangle. Double clicks and right
-// releases go on to the parent in screen coordinates.
+// releases go on to the parent as SkinClickMessage.
 #pragma once
 
 #include "classlayer/CStatic.h"
@@ -11,6 +11,15 @@
 // Where a fixed-size picture of width x height is drawn inside an item of
 // itemWidth x itemHeight, its aspect kept when the item is square.
 RECT FitPictureRect(int itemWidth, int itemHeight, int width, int height);
+
+// What a picture or a label posts to its parent when it is double-clicked
+// or right-clicked: wParam MAKEWPARAM(WM_LBUTTONDBLCLK or WM_RBUTTONUP, the
+// control's id), lParam the point in screen coordinates. A message of its
+// own, so that the parent never takes a click on its own background (whose
+// point is in client coordinates) for a click on the control.
+UINT SkinClickMessage();
+// Posts SkinClickMessage for `message` at `point` (client coordinates of `control`).
+void PostSkinClick(HWND control, UINT message, LPARAM point);
 
 class CControlStatic : public CStatic {
 public:
@@ -32,9 +41,8 @@ protected:
     void DrawItem(LPDRAWITEMSTRUCT item) override;
 
 private:
-    void OnLButtonDblClk(WPARAM flags, LPARAM point);
-    void OnRButtonUp(WPARAM flags, LPARAM point);
-    void PostToParentInScreen(UINT message, WPARAM flags, LPARAM point);
+    void OnLButtonDblClk(LPARAM point);
+    void OnRButtonUp(LPARAM point);
 
     SkinBitmapList m_images;
     unsigned m_count = 1;

@@ -1,5 +1,7 @@
 #include "skin/CTransparentStatic2.h"
 
+#include "skin/CControlStatic.h"
+
 #include "skin/CCDlg.h"
 #include "skin/SkinFiles.h"
 
@@ -29,6 +31,11 @@ LRESULT CTransparentStatic2::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
     case WM_SETTEXT:
         return OnSetText();
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+        // Told to the parent as a picture tells it; the static itself does nothing more.
+        PostSkinClick(m_hWnd, message, lParam);
+        return CStatic::WindowProc(message, wParam, lParam);
     default:
         return CStatic::WindowProc(message, wParam, lParam);
     }

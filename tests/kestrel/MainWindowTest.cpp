@@ -9,238 +9,130 @@
 #include <vector>
 
 #include "Artifacts.h"
-#include "ProcessRunner.h"
-#include "RegistryProbe.h"
-#include "SimDriver.h"
-#include "WindowCapture.h"
+#include "KestrelSession.h"
 
 namespace {
 
-using testsupport::ChildProcess;
-using testsupport::WaitFor;
+using namespace testsupport;
 
-constexpr UINT kTrayNotify = 0x800;
-constexpr UINT kBusyCount = 0x801;
-constexpr UINT kWaitBoxStatus = 0x802;
-constexpr wchar_t kAppPath[] = L"Software\\Kovra\\Kestrel";
 constexpr uint32_t kUnloadId = 0xD22BDD7E;
 constexpr uint32_t kPstates20Set = 0x0F4DAE6B;
 constexpr uint32_t kI2cWrite = 0x283AC65A;
 
-// Page buttons and the pages' titles, in the main window's order.
-struct PageCase {
-    UINT button;
-    const wchar_t* title;
-};
-const PageCase kPages[] = {
-    {12321, L"SETTING"}, {12322, L"OVER CLOCKER"}, {12324, L"FAN CONTROL"},
-    {12325, L"RGB CONTROL"}, {12326, L"STATUS"},   {12327, L"INFORMATION"},
-};
-
-std::wstring KestrelExe() { return testsupport::ProgramFolder() + L"Kestrel.exe"; }
-HWND MainWindow() { return FindWindowW(L"#32770", L"Corvane"); }
-
-struct Owned {
-    HWND owner;
-    std::vector<HWND> windows;
-};
-
-BOOL CALLBACK CollectOwned(HWND window, LPARAM param) {
-    auto* owned = reinterpret_cast<Owned*>(param);
-    if (GetWindow(window, GW_OWNER) == owned->owner) owned->windows.push_back(window);
-    return TRUE;
-}
-
-// The top-level window owned by `owner` with this title and class.
-HWND OwnedWindow(HWND owner, const wchar_t* title, const wchar_t* className = L"#32770") {
-    Owned owned{owner, {}};
-    EnumWindows(CollectOwned, reinterpret_cast<LPARAM>(&owned));
-    for (HWND w : owned.windows) {
-        wchar_t text[128] = L"", cls[64] = L"";
-        GetWindowTextW(w, text, 128);
-        GetClassNameW(w, cls, 64);
-        if ((!title || wcscmp(text, title) == 0) && wcscmp(cls, className) == 0) return w;
-    }
-    return nullptr;
-}
-
-RECT WindowRect(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
-}
-
-std::wstring Text(HWND w) {
-    wchar_t text[260] = L"";
-    GetWindowTextW(w, text, 260);
-    return text;
-}
-
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public KestrelTest {
 protected:
-    void SetUp() override {
-        testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
-        ASSERT_EQ(MainWindow(), nullptr) << "a Kestrel window is left from elsewhere";
-    }
-    void TearDown() override {
-        if (kestrel.running() && MainWindow()) {
-            PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
-            kestrel.wait(10000);
-        }
-        kestrel.kill();
-        testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
-    }
-    void SetSetting(const wchar_t* name, const wchar_t* value) {
-        ASSERT_TRUE(testsupport::WriteRawValue(HKEY_CURRENT_USER, kAppPath, name, REG_SZ, value,
-                                               static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t))));
-    }
-    // Starts Kestrel and waits for its window (and, unless hidden, its show).
-    void Start(const std::wstring& arguments = L"", bool shown = true, const std::wstring& exe = KestrelExe()) {
-        ASSERT_TRUE(kestrel.start(exe, arguments));
-        ASSERT_TRUE(WaitFor([] { return MainWindow() != nullptr; }, 20000)) << "no main window";
-        main = MainWindow();
-        if (shown) {
-            ASSERT_TRUE(WaitFor([this] { return IsWindowVisible(main) != FALSE; }, 30000)) << "not shown";
-            // Past the start-up paints: an unknown wait-box pair is answered 0 only then.
-            ASSERT_TRUE(WaitFor([this] { return SendMessageW(main, kWaitBoxStatus, 1, 1) == 0; }, 30000));
-        }
-        // Every page exists once the window is up.
-        ASSERT_TRUE(WaitFor([this] { return OwnedWindow(main, kPages[5].title) != nullptr; }, 30000));
-    }
-    HWND Page(int index) const { return OwnedWindow(main, kPages[index].title); }
-    // Index of the one visible page; -1 for none, -2 for several.
-    int VisiblePage() const {
-        int found = -1;
-        for (int i = 0; i < 6; ++i) {
-            if (!IsWindowVisible(Page(i))) continue;
-            if (found != -1) return -2;
-            found = i;
-        }
-        return found;
-    }
-    // The main window as drawn, with the page that is open on top of it.
-    void SaveScreenshot(const wchar_t* name) const {
-        RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        testsupport::WindowCapture shot = testsupport::WindowCapture::Of(main);
-        int open = VisiblePage();
-        if (open >= 0) {
-            RECT r = WindowRect(main), p = WindowRect(Page(open));
-            shot.paste(testsupport::WindowCapture::Of(Page(open)), p.left - r.left, p.top - r.top);
-        }
-        EXPECT_TRUE(shot.savePng(name));
-    }
+    HWND main() const { return kestrel.main(); }
+    HWND Page(int index) const { return kestrel.page(index); }
     void ExpectCentred() const {
-        RECT r = WindowRect(main);
+        RECT r = WindowRectOf(main());
         EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
         EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
     }
-    ChildProcess kestrel;
-    HWND main = nullptr;
 };
 
 TEST_F(MainWindowTest, TwoCardsGiveTheSkinnedWindowItsPagesAndLiveName) {
-    testsupport::SimDriver sim;
+    SimDriver& sim = kestrel.sim();
     sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" clock_current[0]=2463000 clock_current[4]=9001000 "
                   "usage_percent[0]=64 usage_percent[1]=48 rail_uv=1012500\n"
                   "card name=\"NVIDIA GeForce RTX 4060\" clock_current[0]=1650000");
-    Start();
+    ASSERT_TRUE(kestrel.start());
     // Borderless, sized to the 1920 x 1080 background at 1280 / 1920, centred.
-    RECT r = WindowRect(main);
+    RECT r = WindowRectOf(main());
     EXPECT_EQ(r.right - r.left, 1280);
     EXPECT_EQ(r.bottom - r.top, 720);
-    EXPECT_EQ(GetWindowLongW(main, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_EQ(GetWindowLongW(main(), GWL_STYLE) & WS_CAPTION, 0);
     ExpectCentred();
     // Six owned pages with their titles, at the skin's page offset (304, 512) x 0.6667.
     for (int i = 0; i < 6; ++i) {
         HWND page = Page(i);
         ASSERT_NE(page, nullptr) << i;
-        EXPECT_EQ(GetWindow(page, GW_OWNER), main);
-        RECT p = WindowRect(page);
+        EXPECT_EQ(GetWindow(page, GW_OWNER), main());
+        RECT p = WindowRectOf(page);
         EXPECT_EQ(p.left - r.left, 203) << i;
         EXPECT_EQ(p.top - r.top, 341) << i;
     }
-    EXPECT_EQ(VisiblePage(), 1) << "the overclocking page opens first";
+    EXPECT_EQ(kestrel.visiblePage(), 1) << "the overclocking page opens first";
     // One tool per button with a tip, the photo, and the card name with two cards.
-    HWND tips = OwnedWindow(main, nullptr, TOOLTIPS_CLASSW);
+    HWND tips = OwnedWindow(main(), nullptr, TOOLTIPS_CLASSW);
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 32);
     // Placeholders until the first poll, then the selected card's readings.
     const wchar_t* const before[8] = {L"q=0 v=1177", L"q=6 v=26", L"q=7 v=1212", L"q=8 v=115",
                                       L"q=3 v=3505", L"q=11 v=104", L"q=9 v=130", L"q=10 v=27"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Text(GetDlgItem(main, 12337 + i)), before[i]) << i;
-    HWND name = GetDlgItem(main, 12345);
-    EXPECT_EQ(Text(name), L"GeForce RTX\u2122");
-    SendMessageW(main, WM_TIMER, 12303, 0);
-    EXPECT_EQ(Text(name), L"NVIDIA GeForce RTX 4070 Ti");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(WindowText(GetDlgItem(main(), 12337 + i)), before[i]) << i;
+    HWND name = GetDlgItem(main(), 12345);
+    EXPECT_EQ(WindowText(name), L"GeForce RTX\u2122");
+    SendMessageW(main(), WM_TIMER, 12303, 0);
+    EXPECT_EQ(WindowText(name), L"NVIDIA GeForce RTX 4070 Ti");
     struct TileCase {
         int tile;
         const wchar_t* text;
     };
     const TileCase after[] = {{0, L"q=0 v=2463"}, {2, L"q=7 v=1012"}, {4, L"q=3 v=9001"}, {6, L"q=9 v=64"},
                               {7, L"q=10 v=48"}};
-    for (const TileCase& t : after) EXPECT_EQ(Text(GetDlgItem(main, 12337 + t.tile)), t.text) << t.tile;
-    SaveScreenshot(L"kestrel_main_1280.png");
+    for (const TileCase& t : after) EXPECT_EQ(WindowText(GetDlgItem(main(), 12337 + t.tile)), t.text) << t.tile;
+    kestrel.saveScreenshot(L"kestrel_main_1280.png");
 }
 
 TEST_F(MainWindowTest, WithoutACardNothingPeriodicRuns) {
-    testsupport::SimDriver sim;
+    SimDriver& sim = kestrel.sim();
     sim.configure("machine no_cards=1");
-    Start();
+    ASSERT_TRUE(kestrel.start());
     for (int i = 0; i < 6; ++i) EXPECT_NE(Page(i), nullptr) << i;
-    HWND tips = OwnedWindow(main, nullptr, TOOLTIPS_CLASSW);
+    HWND tips = OwnedWindow(main(), nullptr, TOOLTIPS_CLASSW);
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 31);
     sim.clearLog();
-    SendMessageW(main, WM_TIMER, 12303, 0);  // even a poll asked for reads no card
-    EXPECT_EQ(Text(GetDlgItem(main, 12345)), L"GeForce RTX\u2122");
-    EXPECT_EQ(Text(GetDlgItem(main, 12337)), L"q=0 v=1177");
+    SendMessageW(main(), WM_TIMER, 12303, 0);  // even a poll asked for reads no card
+    EXPECT_EQ(WindowText(GetDlgItem(main(), 12345)), L"GeForce RTX\u2122");
+    EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)), L"q=0 v=1177");
     for (const auto& call : sim.allCalls()) EXPECT_LT(call.card, 0) << std::hex << call.id;
 }
 
 TEST_F(MainWindowTest, AtLogonStaysInTheNotificationAreaUntilClicked) {
-    Start(L"/A", false);
+    ASSERT_TRUE(kestrel.start(L"/A", false));
     for (DWORD start = GetTickCount(); GetTickCount() - start < 1500; Sleep(15)) {
-        ASSERT_FALSE(IsWindowVisible(main)) << "shown at logon";
+        ASSERT_FALSE(IsWindowVisible(main())) << "shown at logon";
     }
     // Before the third paint the wait-box handshake is ignored.
-    EXPECT_EQ(SendMessageW(main, kWaitBoxStatus, 0x00060005, 0x00080007), 1);
-    EXPECT_TRUE(IsWindowEnabled(main));
-    SendMessageW(main, kTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 2));  // another icon
-    EXPECT_FALSE(IsWindowVisible(main));
-    SendMessageW(main, kTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
-    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00060005, 0x00080007), 1);
+    EXPECT_TRUE(IsWindowEnabled(main()));
+    SendMessageW(main(), kKestrelTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 2));  // another icon
+    EXPECT_FALSE(IsWindowVisible(main()));
+    SendMessageW(main(), kKestrelTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+    EXPECT_TRUE(IsWindowVisible(main()));
     ExpectCentred();
-    EXPECT_EQ(VisiblePage(), 1);
+    EXPECT_EQ(kestrel.visiblePage(), 1);
 }
 
 TEST_F(MainWindowTest, PageCommandsShowOnePageAndTheTrayBringsItBack) {
-    Start();
+    ASSERT_TRUE(kestrel.start());
     for (int i : {0, 2, 3, 4, 5, 1}) {
-        SendMessageW(main, WM_COMMAND, MAKEWPARAM(kPages[i].button, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(main, kPages[i].button)));
-        EXPECT_EQ(VisiblePage(), i) << "button " << kPages[i].button;
+        SendMessageW(main(), WM_COMMAND, MAKEWPARAM(kKestrelPages[i].button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(main(), kKestrelPages[i].button)));
+        EXPECT_EQ(kestrel.visiblePage(), i) << "button " << kKestrelPages[i].button;
     }
     // Hidden with Close and back from the icon: the page chosen last.
     for (int i : {5, 3}) {
-        SendMessageW(main, WM_COMMAND, kPages[i].button, 0);
-        SendMessageW(main, WM_COMMAND, 12315, 0);
-        EXPECT_FALSE(IsWindowVisible(main));
-        EXPECT_EQ(VisiblePage(), -1);
-        SendMessageW(main, kTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
-        EXPECT_TRUE(IsWindowVisible(main));
-        EXPECT_EQ(VisiblePage(), i);
+        SendMessageW(main(), WM_COMMAND, kKestrelPages[i].button, 0);
+        SendMessageW(main(), WM_COMMAND, 12315, 0);
+        EXPECT_FALSE(IsWindowVisible(main()));
+        EXPECT_EQ(kestrel.visiblePage(), -1);
+        SendMessageW(main(), kKestrelTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+        EXPECT_TRUE(IsWindowVisible(main()));
+        EXPECT_EQ(kestrel.visiblePage(), i);
     }
     // The page follows its window.
-    RECT before = WindowRect(Page(3));
-    RECT r = WindowRect(main);
-    SetWindowPos(main, nullptr, r.left - 40, r.top + 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT after = WindowRect(Page(3));
+    RECT before = WindowRectOf(Page(3));
+    RECT r = WindowRectOf(main());
+    SetWindowPos(main(), nullptr, r.left - 40, r.top + 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT after = WindowRectOf(Page(3));
     EXPECT_EQ(after.left - before.left, -40);
     EXPECT_EQ(after.top - before.top, 25);
 }
 
 TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
-    Start();
+    ASSERT_TRUE(kestrel.start());
     struct BusyStep {
         LPARAM lParam;
         LRESULT count;
@@ -252,39 +144,64 @@ TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
         {0x00010001, 1}, {0x00010000, 0},
     };
     for (const BusyStep& s : steps) {
-        EXPECT_EQ(SendMessageW(main, kBusyCount, 0, s.lParam), s.count) << std::hex << s.lParam;
+        EXPECT_EQ(SendMessageW(main(), kKestrelBusyCount, 0, s.lParam), s.count) << std::hex << s.lParam;
     }
-    // Past the third paint (see Start) the handshake is honoured.
-    struct StatusStep {
-        WPARAM wParam;
-        LPARAM lParam;
-        bool enabled;
-    };
-    const StatusStep statuses[] = {
-        {0x00060005, 0x00080007, false},  // begin: window and pages disabled
-        {0x00010000, 0x00020000, false},  // work done: the box finishes, still disabled
-        {0x00020001, 0x00040003, true},   // finished: enabled again
-        {0x00060005, 0x00080007, false},
-        {0x00060005, 0x00080008, false},  // an unknown pair changes nothing
-        {0x00020001, 0x00040003, true},
-    };
-    for (const StatusStep& s : statuses) {
-        EXPECT_EQ(SendMessageW(main, kWaitBoxStatus, s.wParam, s.lParam), 0);
-        EXPECT_EQ(IsWindowEnabled(main) != FALSE, s.enabled) << std::hex << s.wParam;
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(IsWindowEnabled(Page(i)) != FALSE, s.enabled) << i;
+    // Past the third paint (see Start) the handshake is honoured: the begin
+    // starts the wait box over a disabled window, the work done finishes the
+    // box, and the box's own finished pair enables the window again.
+    HWND box = kestrel.waitBox();
+    ASSERT_NE(box, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(IsWindowVisible(box));
+        EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00060005, 0x00080007), 0);
+        EXPECT_FALSE(IsWindowEnabled(main()));
+        for (int i = 0; i < 6; ++i) EXPECT_FALSE(IsWindowEnabled(Page(i))) << i;
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(box) != FALSE; }, 5000)) << "no wait box";
+        // An unknown pair changes nothing.
+        EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00060005, 0x00080008), 0);
+        EXPECT_FALSE(IsWindowEnabled(main()));
+        EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00010000, 0x00020000), 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box) && IsWindowEnabled(main()); }, 10000))
+            << "the box did not finish";
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(IsWindowEnabled(Page(i))) << i;
+    }
+}
+
+TEST_F(MainWindowTest, ProfileButtonAppliesAndComesBack) {
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start());
+    HWND box = kestrel.waitBox();
+    ASSERT_NE(box, nullptr);
+    for (UINT id : {12331u, 12334u, 12330u}) {
+        SCOPED_TRACE(id);
+        bool disabledSeen = false, boxSeen = false;
+        kestrel.command(main(), id);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                disabledSeen = disabledSeen || !IsWindowEnabled(main());
+                boxSeen = boxSeen || IsWindowVisible(box);
+                return boxSeen && IsWindowEnabled(main()) && !IsWindowVisible(box);
+            },
+            10000));
+        EXPECT_TRUE(disabledSeen);
+        for (UINT b = 12330; b <= 12335; ++b) {
+            EXPECT_TRUE(IsWindowEnabled(kestrel.item(main(), b))) << b;
+            EXPECT_EQ(IsChecked(kestrel.item(main(), b)), b == id) << b;
+        }
     }
 }
 
 TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
-    testsupport::SimDriver sim;
+    SimDriver& sim = kestrel.sim();
     // A controller with automatic ARGB that the user had switched off.
     sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" ps20_clock_offset[0][0]=75000\n"
                   "mcu variant=6 version=\"240\" auto_off=1");
-    SetSetting(L"QuitState", L"1");
-    Start();
+    KestrelSession::setSetting(L"QuitState", L"1");
+    ASSERT_TRUE(kestrel.start());
     sim.clearLog();
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(kestrel.wait(15000), 0u);
+    PostMessageW(main(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(kestrel.process().wait(15000), 0u);
     auto calls = sim.allCalls();
     ASSERT_FALSE(calls.empty());
     // Offsets back to 0 on both clock domains of the selected card.
@@ -311,10 +228,10 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
 
 // A copy of the program whose skin asks for the full 1920-pixel size.
 std::wstring ProgramAt1920() {
-    std::wstring folder = testsupport::ArtifactPath(L"kestrel1920");
+    std::wstring folder = ArtifactPath(L"kestrel1920");
     CreateDirectoryW(folder.c_str(), nullptr);
     CreateDirectoryW((folder + L"\\UI").c_str(), nullptr);
-    std::wstring from = testsupport::ProgramFolder();
+    std::wstring from = ProgramFolder();
     CopyFileW((from + L"Kestrel.exe").c_str(), (folder + L"\\Kestrel.exe").c_str(), FALSE);
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW((from + L"UI\\*").c_str(), &found);
@@ -331,68 +248,68 @@ std::wstring ProgramAt1920() {
 }
 
 TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
-    testsupport::SimDriver sim;
+    SimDriver& sim = kestrel.sim();
     sim.configure("card");  // readings held still
-    Start(L"", true, ProgramAt1920());
-    RECT r = WindowRect(main);
+    ASSERT_TRUE(kestrel.start(L"", true, ProgramAt1920()));
+    RECT r = WindowRectOf(main());
     EXPECT_EQ(r.right - r.left, 1920);
     EXPECT_EQ(r.bottom - r.top, 1080);
-    RECT page = WindowRect(Page(1));
+    RECT page = WindowRectOf(Page(1));
     EXPECT_EQ(page.left - r.left, 304);  // the skin's offset unscaled
     EXPECT_EQ(page.top - r.top, 512);
-    SendMessageW(main, WM_TIMER, 12303, 0);
-    EXPECT_EQ(Text(GetDlgItem(main, 12337)), L"q=0 v=2505");
-    SaveScreenshot(L"kestrel_main_1920.png");
+    SendMessageW(main(), WM_TIMER, 12303, 0);
+    EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)), L"q=0 v=2505");
+    kestrel.saveScreenshot(L"kestrel_main_1920.png");
 }
 
 TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
-    testsupport::SimDriver sim;
+    SimDriver& sim = kestrel.sim();
     sim.configure("card ps20_clock_offset[0][0]=60000");
     const wchar_t profileTile[] = L"12";
-    ASSERT_TRUE(testsupport::WriteRawValue(HKEY_CURRENT_USER, std::wstring(kAppPath) + L"\\10DE2F044B560401\\0",
+    const std::wstring card = kestrel.cardKey(0);
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, card,
                                            L"UserMode1Gadget1", REG_SZ, profileTile, sizeof profileTile));
-    Start();
-    const std::wstring card = std::wstring(kAppPath) + L"\\10DE2F044B560401\\0";
-    ASSERT_EQ(testsupport::ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text(), L"12");
+    ASSERT_TRUE(kestrel.start());
+    ASSERT_EQ(ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text(), L"12");
     for (int answer : {IDNO, IDYES}) {
         sim.clearLog();
-        PostMessageW(main, WM_COMMAND, 12317, 0);
+        PostMessageW(main(), WM_COMMAND, 12317, 0);
         HWND box = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", L"Restore All - Corvane")) != nullptr; },
                             5000));
         HWND text = FindWindowExW(box, nullptr, L"Static", nullptr);
-        while (text && Text(text).empty()) text = FindWindowExW(box, text, L"Static", nullptr);
-        EXPECT_EQ(Text(text), L"Do you want to reset all settings ?\n");
+        while (text && WindowText(text).empty()) text = FindWindowExW(box, text, L"Static", nullptr);
+        EXPECT_EQ(WindowText(text), L"Do you want to reset all settings ?\n");
         SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
-        SendMessageW(main, WM_NULL, 0, 0);
+        SendMessageW(main(), WM_NULL, 0, 0);
         size_t resets = sim.calls(kPstates20Set).size();
-        std::wstring tile1 = testsupport::ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text();
+        std::wstring tile1 = ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text();
         if (answer == IDNO) {
             EXPECT_EQ(resets, 0u);
             EXPECT_EQ(tile1, L"12");
-            EXPECT_EQ(Text(GetDlgItem(main, 12337)).substr(0, 5), L"q=12 ");
+            EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)).substr(0, 5), L"q=12 ");
             continue;
         }
         EXPECT_EQ(resets, 2u);
         const wchar_t* const defaults[8] = {L"0", L"6", L"7", L"8", L"3", L"11", L"9", L"10"};
         for (int n = 1; n <= 8; ++n) {
-            EXPECT_EQ(testsupport::ReadRawValue(HKEY_CURRENT_USER, card, (L"Gadget" + std::to_wstring(n)).c_str()).text(),
+            EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, card, (L"Gadget" + std::to_wstring(n)).c_str()).text(),
                       defaults[n - 1]);
         }
-        EXPECT_EQ(Text(GetDlgItem(main, 12337)).substr(0, 4), L"q=0 ");
+        EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)).substr(0, 4), L"q=0 ");
         EXPECT_EQ(sim.snapshot()->cards[0].ps20[0].clocks[0].offsetKHz, 0);
     }
 }
 
 TEST_F(MainWindowTest, WarningCheckTable) {
-    testsupport::SimDriver sim;
+    SimDriver& sim = kestrel.sim();
     const std::string coolSecond = "\ncard";  // 52 degrees, fans turning
     const std::string hot = "card thermal_target[0]=25600 sensor_c[0]=";  // no target holds it below 100
     const std::string stoppedFans = "\nfault id=0x35AED5E8 status=-1 card=0\nfault id=0x5F608315 status=-1 card=0";
     sim.configure("card" + coolSecond);
-    Start();
-    HWND box = OwnedWindow(main, L"Warning");
+    ASSERT_TRUE(kestrel.start());
+    HWND box = OwnedWindow(main(), L"Warning");
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(IsWindowVisible(box));
     const std::wstring high =
@@ -418,9 +335,9 @@ TEST_F(MainWindowTest, WarningCheckTable) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         sim.configure(r.scenario);
-        SetSetting(L"WarnMsg", r.warnMsg);
+        KestrelSession::setSetting(L"WarnMsg", r.warnMsg);
         if (r.hideFirst) ShowWindow(box, SW_HIDE);
-        SendMessageW(main, WM_TIMER, 12308, 0);
+        SendMessageW(main(), WM_TIMER, 12308, 0);
         EXPECT_EQ(IsWindowVisible(box) != FALSE, r.visible);
         wchar_t text[256] = L"";
         GetDlgItemTextW(box, 1003, text, 256);
@@ -429,11 +346,11 @@ TEST_F(MainWindowTest, WarningCheckTable) {
 }
 
 TEST_F(MainWindowTest, EndOfSessionGivesFirstVersionControllersTheirColour) {
-    testsupport::SimDriver sim;
+    SimDriver& sim = kestrel.sim();
     sim.configure("card\nmcu version=\"100\" variant=0\ncard\nmcu variant=6 version=\"240\"");
-    Start();
+    ASSERT_TRUE(kestrel.start());
     sim.clearLog();
-    EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(SendMessageW(main(), WM_QUERYENDSESSION, 0, 0), TRUE);
     auto writes = sim.calls(kI2cWrite);
     ASSERT_FALSE(writes.empty());
     for (const auto& w : writes) EXPECT_EQ(w.card, 0) << "only the first-version controller";

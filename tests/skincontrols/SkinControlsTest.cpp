@@ -208,6 +208,10 @@ protected:
             if (wParam == kTestTimer) ++timerTicks;
             break;
         default:
+            if (message == SkinClickMessage()) {
+                posted.push_back(MSG{m_hWnd, message, wParam, lParam, 0, {0, 0}});
+                return 0;
+            }
             break;
         }
         return CCDlg::WindowProc(message, wParam, lParam);
@@ -373,8 +377,10 @@ TEST_P(SkinControlsTest, PlainButtonShowsHoverAndDownAndKeepsNormalWhenDisabled)
 TEST_P(SkinControlsTest, ToggledButtonShowsToggledImagesOfItsOwnShape) {
     ControlsDialog& d = *dialog_;
     EXPECT_EQ(2, d.tab.GetToggleMode());
+    EXPECT_EQ(BST_UNCHECKED, d.tab.SendMessage(BM_GETCHECK));
     d.tab.SetToggleState(5);
     EXPECT_EQ(1, d.tab.GetToggleState());
+    EXPECT_EQ(BST_CHECKED, d.tab.SendMessage(BM_GETCHECK));
     skintest::Pump(150);
     EXPECT_EQ(Side(48, s), SizeOf(d.tab).cx);
     EXPECT_EQ(Side(24, s), SizeOf(d.tab).cy);
@@ -504,21 +510,31 @@ TEST_P(SkinControlsTest, LabelChangedFromLongToShortShowsOnlyTheShortText) {
     EXPECT_GT(after.countPixels(kWhite, &leftPart), 0);
 }
 
-TEST_P(SkinControlsTest, PicturePostsDoubleClickAndRightReleaseInScreenCoordinates) {
+TEST_P(SkinControlsTest, PictureAndLabelPostTheirDoubleClickAndRightReleaseInScreenCoordinates) {
     ControlsDialog& d = *dialog_;
     d.photo.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(7, 9));
     d.photo.SendMessage(WM_RBUTTONUP, MK_SHIFT, MAKELPARAM(20, 30));
+    d.label.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(3, 4));
+    d.label.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 2));
     skintest::Pump(100);
-    ASSERT_EQ(2u, d.posted.size());
-    POINT dbl{7, 9}, up{20, 30};
-    d.photo.ClientToScreen(&dbl);
-    d.photo.ClientToScreen(&up);
-    EXPECT_EQ(static_cast<UINT>(WM_LBUTTONDBLCLK), d.posted[0].message);
-    EXPECT_EQ(static_cast<WPARAM>(MK_LBUTTON), d.posted[0].wParam);
-    EXPECT_EQ(MAKELPARAM(dbl.x, dbl.y), d.posted[0].lParam);
-    EXPECT_EQ(static_cast<UINT>(WM_RBUTTONUP), d.posted[1].message);
-    EXPECT_EQ(static_cast<WPARAM>(MK_SHIFT), d.posted[1].wParam);
-    EXPECT_EQ(MAKELPARAM(up.x, up.y), d.posted[1].lParam);
+    ASSERT_EQ(4u, d.posted.size());
+    struct Expected {
+        CWnd* control;
+        UINT mouse;
+        POINT at;
+    };
+    const Expected expected[] = {{&d.photo, WM_LBUTTONDBLCLK, {7, 9}}, {&d.photo, WM_RBUTTONUP, {20, 30}},
+                                 {&d.label, WM_RBUTTONUP, {3, 4}}, {&d.label, WM_LBUTTONDBLCLK, {5, 2}}};
+    for (size_t i = 0; i < 4; ++i) {
+        POINT at = expected[i].at;
+        expected[i].control->ClientToScreen(&at);
+        EXPECT_EQ(SkinClickMessage(), d.posted[i].message) << i;
+        EXPECT_EQ(MAKEWPARAM(expected[i].mouse, expected[i].control->GetDlgCtrlID()), d.posted[i].wParam) << i;
+        EXPECT_EQ(MAKELPARAM(at.x, at.y), d.posted[i].lParam) << i;
+    }
+    // The dialog's own clicks are its own, not a control's.
+    EXPECT_EQ(0u, std::count_if(d.posted.begin(), d.posted.end(),
+                                [](const MSG& m) { return m.message == WM_LBUTTONDBLCLK || m.message == WM_RBUTTONUP; }));
 }
 
 TEST_P(SkinControlsTest, ChannelFollowsPositionSetByTheProgram) {

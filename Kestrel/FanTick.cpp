@@ -1,0 +1,5 @@
+#include "Kestrel/FanTick.h"
+
+#include "Kestrel/CKsDlg.h"
+
+void CKsDlg::FanTick(int) {}

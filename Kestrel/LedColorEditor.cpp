@@ -1,0 +1,3 @@
+#include "Kestrel/LedColorEditor.h"
+
+#include "Kestrel/LedDlg.h"

@@ -1,0 +1,5 @@
+#include "Kestrel/LedTick.h"
+
+#include "Kestrel/CKsDlg.h"
+
+void CKsDlg::LedTick(int) {}
