@@ -16,7 +16,7 @@ namespace {
 using namespace testsupport;
 
 constexpr uint32_t kUnloadId = 0xD22BDD7E;
-constexpr uint32_t kPstates20Set = 0x0F4DAE6B;
+constexpr uint32_t kVfPointsSet = 0x0733E009;
 constexpr uint32_t kI2cWrite = 0x283AC65A;
 
 class MainWindowTest : public KestrelTest {
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, ProfileButtonAppliesAndComesBack) {
 TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     SimDriver& sim = kestrel.sim();
     // A controller with automatic ARGB that the user had switched off.
-    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" ps20_clock_offset[0][0]=75000\n"
+    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" point_offset[126]=75000 point_offset[146]=-30000\n"
                   "mcu variant=6 version=\"240\" auto_off=1");
     KestrelSession::setSetting(L"QuitState", L"1");
     ASSERT_TRUE(kestrel.start());
@@ -204,10 +204,11 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     ASSERT_EQ(kestrel.process().wait(15000), 0u);
     auto calls = sim.allCalls();
     ASSERT_FALSE(calls.empty());
-    // Offsets back to 0 on both clock domains of the selected card.
+    // Offsets back to 0 on both clock domains of the selected card: the two
+    // curve points that carried one.
     std::vector<int> resetAt;
     for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].id == kPstates20Set) resetAt.push_back(static_cast<int>(i));
+        if (calls[i].id == kVfPointsSet) resetAt.push_back(static_cast<int>(i));
     }
     EXPECT_EQ(resetAt.size(), 2u);
     // Automatic ARGB back on, after the offsets and before the driver goes.
@@ -223,7 +224,8 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     EXPECT_EQ(sim.calls(kUnloadId).size(), 1u);
     for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
     auto snapshot = sim.snapshot();
-    EXPECT_EQ(snapshot->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+    EXPECT_EQ(snapshot->cards[0].vf.points[126].offsetKHz, 0);
+    EXPECT_EQ(snapshot->cards[0].vf.points[146].offsetKHz, 0);
 }
 
 // A copy of the program whose skin asks for the full 1920-pixel size.
@@ -264,7 +266,7 @@ TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
 
 TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
     SimDriver& sim = kestrel.sim();
-    sim.configure("card ps20_clock_offset[0][0]=60000");
+    sim.configure("card point_offset[126]=60000");
     const wchar_t profileTile[] = L"12";
     const std::wstring card = kestrel.cardKey(0);
     ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, card,
@@ -283,7 +285,11 @@ TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
         SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
         SendMessageW(main(), WM_NULL, 0, 0);
-        size_t resets = sim.calls(kPstates20Set).size();
+        if (answer == IDYES) {
+            // The curve is written by a worker of its own.
+            EXPECT_TRUE(WaitFor([&] { return sim.snapshot()->cards[0].vf.points[126].offsetKHz == 0; }, 10000));
+        }
+        size_t resets = sim.calls(kVfPointsSet).size();
         std::wstring tile1 = ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text();
         if (answer == IDNO) {
             EXPECT_EQ(resets, 0u);
@@ -291,14 +297,14 @@ TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
             EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)).substr(0, 5), L"q=12 ");
             continue;
         }
-        EXPECT_EQ(resets, 2u);
+        EXPECT_EQ(resets, 1u);
         const wchar_t* const defaults[8] = {L"0", L"6", L"7", L"8", L"3", L"11", L"9", L"10"};
         for (int n = 1; n <= 8; ++n) {
             EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, card, (L"Gadget" + std::to_wstring(n)).c_str()).text(),
                       defaults[n - 1]);
         }
         EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)).substr(0, 4), L"q=0 ");
-        EXPECT_EQ(sim.snapshot()->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+        EXPECT_EQ(sim.snapshot()->cards[0].vf.points[126].offsetKHz, 0);
     }
 }
 
