@@ -486,29 +486,9 @@ DWORD WINAPI CKsDlg::FrameViewReaderThread(void* connectionAddress) {
     return 0;
 }
 
-void CKsDlg::StartFrameView() {
-    if (LoadFrameViewSdk() != 0) return;
-    if (FrameViewCreate(&FrameViewConnection) != 0) {
-        FrameViewConnection = nullptr;
-        return;
-    }
-    if (FrameViewSubscribe(FrameViewConnection) != 0) return;
-    FrameViewThread = CreateThread(nullptr, 0, FrameViewReaderThread, &FrameViewConnection, 0, nullptr);
-}
+void CKsDlg::StartFrameView() { StartFrameViewReader(FrameViewReaderThread); }
 
-void CKsDlg::StopFrameView() {
-    FrameViewStop = 1;
-    if (FrameViewThread) WaitForSingleObject(FrameViewThread, INFINITE);
-    if (FrameViewConnection) {
-        FrameViewDestroy(FrameViewConnection);
-        FrameViewConnection = nullptr;
-    }
-    UnloadFrameViewSdk();
-    if (FrameViewThread) {
-        CloseHandle(FrameViewThread);
-        FrameViewThread = nullptr;
-    }
-}
+void CKsDlg::StopFrameView() { StopFrameViewReader(kFrameViewStopWaitMs); }
 
 void CKsDlg::CheckTemperatureWarnings() {
     long warnMsg = ReadAppSettingNumber(L"WarnMsg", 0);

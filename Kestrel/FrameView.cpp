@@ -4,6 +4,8 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include <cmath>
+#include <climits>
 #include <cstring>
 #include <cwchar>
 
@@ -98,12 +100,12 @@ uint64_t ReadU64(const uint8_t* row, uint32_t offset) {
 void TakeCardValue(const FrameViewTables& tables, int table, int gpu, int& reading) {
     for (size_t i = 0; i < tables.rowCount[table]; ++i) {
         const uint8_t* row = tables.Row(table, i);
-        if (ReadU64(row, 24) == static_cast<uint64_t>(gpu)) reading = static_cast<int>(ReadDouble(row, 32));
+        if (ReadU64(row, 24) == static_cast<uint64_t>(gpu)) reading = FrameViewValueToInt(ReadDouble(row, 32));
     }
 }
 
 void TakeFirstValue(const FrameViewTables& tables, int table, uint32_t offset, int& reading) {
-    if (tables.rowCount[table] > 0) reading = static_cast<int>(ReadDouble(tables.Row(table, 0), offset));
+    if (tables.rowCount[table] > 0) reading = FrameViewValueToInt(ReadDouble(tables.Row(table, 0), offset));
 }
 
 }  // namespace
@@ -221,16 +223,58 @@ bool FrameViewReaderPass(void* connection, FrameViewTables& tables) {
     }
     if (FrameViewQuery(connection, entries, kFrameViewMetricCount) != kFrameViewRowsReported) return false;
     std::lock_guard<std::mutex> hold(tables.lock);
-    for (FrameViewQueryEntry& entry : entries) {
+    int tableOf[kFrameViewMetricCount];
+    for (int e = 0; e < kFrameViewMetricCount; ++e) {
+        tableOf[e] = -1;
         for (int t = 0; t < kFrameViewMetricCount; ++t) {
-            if (entry.metric != kFrameViewMetricTable[t].id) continue;
-            uint8_t* rows = tables.Resize(t, entry.rowCount);
-            entry.rowCount = tables.rowCount[t];
-            entry.rows = reinterpret_cast<uintptr_t>(rows);
+            if (entries[e].metric == kFrameViewMetricTable[t].id) tableOf[e] = t;
         }
+        if (tableOf[e] >= 0) tables.Resize(tableOf[e], entries[e].rowCount);
+    }
+    // Addresses only after every resize: an answer that names a metric twice
+    // resizes its table twice, and the second may move the storage.
+    for (int e = 0; e < kFrameViewMetricCount; ++e) {
+        int t = tableOf[e];
+        if (t < 0) continue;
+        entries[e].rowCount = tables.rowCount[t];
+        entries[e].rows = tables.rowCount[t] ? reinterpret_cast<uintptr_t>(tables.rows[t].data()) : 0;
     }
     FrameViewQuery(connection, entries, kFrameViewMetricCount);
     tables.fresh = 1;
+    return true;
+}
+
+int FrameViewValueToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void StartFrameViewReader(LPTHREAD_START_ROUTINE reader) {
+    if (LoadFrameViewSdk() != 0) return;
+    if (FrameViewCreate(&FrameViewConnection) != 0) {
+        FrameViewConnection = nullptr;
+        return;
+    }
+    if (FrameViewSubscribe(FrameViewConnection) != 0) return;
+    FrameViewThread = CreateThread(nullptr, 0, reader, &FrameViewConnection, 0, nullptr);
+}
+
+bool StopFrameViewReader(DWORD waitMs) {
+    FrameViewStop = 1;
+    // A reader stuck in an SDK call still uses the connection and the
+    // library: leave both to it rather than pull them away mid-call.
+    if (FrameViewThread && WaitForSingleObject(FrameViewThread, waitMs) != WAIT_OBJECT_0) return false;
+    if (FrameViewConnection) {
+        FrameViewDestroy(FrameViewConnection);
+        FrameViewConnection = nullptr;
+    }
+    UnloadFrameViewSdk();
+    if (FrameViewThread) {
+        CloseHandle(FrameViewThread);
+        FrameViewThread = nullptr;
+    }
     return true;
 }
 
@@ -246,7 +290,7 @@ bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings) {
         const uint8_t* row = tables.Row(FvFanSpeed, i);
         if (ReadU64(row, 24) != static_cast<uint64_t>(gpu)) continue;
         uint64_t fan = ReadU64(row, 32);
-        int rpm = static_cast<int>(ReadDouble(row, 40));
+        int rpm = FrameViewValueToInt(ReadDouble(row, 40));
         if (fan == 0) readings[Fan2Rpm] = rpm;
         if (fan == 1) readings[FanRpm] = rpm;
     }

@@ -88,6 +88,20 @@ int FrameViewQuery(void* connection, FrameViewQueryEntry* entries, int count);
 // the tables, query the rows and raise the fresh-data flag. True when raised.
 bool FrameViewReaderPass(void* connection, FrameViewTables& tables);
 
+// A value from the SDK as a reading: truncated toward zero; NaN gives 0, and
+// a value beyond int's range the nearer end of that range.
+int FrameViewValueToInt(double value);
+
+// How long shut-down waits for the reader to end.
+constexpr DWORD kFrameViewStopWaitMs = 2500;
+// Loads the SDK, connects and subscribes; when all three succeed, starts
+// `reader` on the address of the connection handle.
+void StartFrameViewReader(LPTHREAD_START_ROUTINE reader);
+// Raises the stop flag and waits up to `waitMs` for the reader. Only when it
+// has ended (or never ran): destroys the connection, unloads the SDK and
+// closes the thread handle, and returns true. A later call finishes the job.
+bool StopFrameViewReader(DWORD waitMs);
+
 // With fresh data: copies the FrameView values onto `readings` (indexed by
 // the tile quantities) for card `gpu` and clears the flag. False without.
 bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings);

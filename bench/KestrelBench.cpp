@@ -1,51 +1,230 @@
-// Measures a running Kestrel from the outside, under the same Wine session:
-// CPU time, peak working set, GDI and USER objects and handles, and the
-// simulated driver's calls per poll tick. Prints one "name value" a line.
+// Measures a running Kestrel from the outside, under the same Wine session,
+// and prints one "name value" a line; a figure the platform cannot give
+// prints "n/a".
 //
-//   KestrelBench idle <Kestrel.exe> <seconds> [/A]
+//   KestrelBench idle <Kestrel.exe> <BareTray.exe> <seconds> [/A]
 //   KestrelBench ticks <Kestrel.exe> <count>
+//
+// Where each figure comes from:
+// - CPU seconds: under Wine GetProcessTimes on another process reads far too
+//   low, so the host's count of the Wine process that runs the program
+//   (/proc/<pid>/stat, found by a tag on its command line); on Windows the
+//   platform's own. The idle runs start the bare tray program (same timers,
+//   no work) beside Kestrel and print both.
+// - Private bytes and working set: the platform's memory counters, else the
+//   host's (/proc/<pid>/status RssAnon and VmRSS).
+// - GDI objects: GetGuiResources where it answers, else the live entries of
+//   the process's own GDI handle table (read from its memory).
+// - USER objects and handles: only the platform can count them; Wine answers
+//   0, which no live window program has, so 0 prints n/a.
 #include <windows.h>
 #include <psapi.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "simulated/nvapi/SimControl.h"
 
 namespace {
 
-constexpr UINT kTrayNotify = 0x800;
 constexpr UINT kPollTimer = 12303;
+constexpr long kUserHz = 100;  // the host's clock ticks per second in /proc
+constexpr int kGdiTableEntries = 0x10000;
 
-struct Sample {
-    double cpuSeconds;
-    size_t peakWorkingSet;
-    DWORD gdi;
-    DWORD user;
-    DWORD handles;
+// A figure, or none when the platform cannot give it.
+struct Figure {
+    bool known = false;
+    double value = 0;
+};
+Figure Known(double v) { return Figure{true, v}; }
+
+void Print(const char* name, const Figure& f, int decimals = 0) {
+    if (!f.known) printf("%s n/a\n", name);
+    else printf("%s %.*f\n", name, decimals, f.value);
+}
+Figure Difference(const Figure& last, const Figure& first) {
+    return first.known && last.known ? Known(last.value - first.value) : Figure{};
+}
+
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+    std::string text;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return text;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+    CloseHandle(f);
+    return text;
+}
+
+std::wstring ProcPath(long pid, const wchar_t* file) {
+    return L"Z:\\proc\\" + std::to_wstring(pid) + L"\\" + file;
+}
+
+// The host process whose command line carries the argument `tag`. (Wine
+// shows a program's own command line there; the Windows environment of a
+// started program does not reach the host's view of it.)
+long FindHostPid(const std::string& tag, DWORD timeoutMs) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(100)) {
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &entry);
+        if (find == INVALID_HANDLE_VALUE) return -1;
+        long found = -1;
+        do {
+            wchar_t* end = nullptr;
+            long pid = wcstol(entry.cFileName, &end, 10);
+            if (pid <= 0 || *end) continue;
+            std::string arguments = ReadWholeFile(ProcPath(pid, L"cmdline"));
+            for (size_t at = 0; at < arguments.size(); at += strlen(arguments.c_str() + at) + 1) {
+                if (tag == arguments.c_str() + at) found = pid;
+            }
+        } while (found < 0 && FindNextFileW(find, &entry));
+        FindClose(find);
+        if (found > 0) return found;
+    }
+    return -1;
+}
+
+// utime + stime of /proc/<pid>/stat, in seconds.
+Figure HostCpuSeconds(long pid) {
+    if (pid <= 0) return {};
+    std::string stat = ReadWholeFile(ProcPath(pid, L"stat"));
+    size_t close = stat.rfind(')');  // the name may hold blanks
+    if (close == std::string::npos) return {};
+    const char* p = stat.c_str() + close + 2;
+    // Fields after the name: state(3) ... utime(14) stime(15).
+    unsigned long long values[13] = {};
+    char state = 0;
+    if (sscanf(p, "%c %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &state, &values[0], &values[1],
+               &values[2], &values[3], &values[4], &values[5], &values[6], &values[7], &values[8], &values[9],
+               &values[10], &values[11]) != 13)
+        return {};
+    return Known(static_cast<double>(values[10] + values[11]) / kUserHz);
+}
+
+// A "Name:   N kB" line of /proc/<pid>/status.
+Figure HostStatusKb(long pid, const char* name) {
+    if (pid <= 0) return {};
+    std::string status = ReadWholeFile(ProcPath(pid, L"status"));
+    std::string key = std::string("\n") + name + ":";
+    size_t at = status.find(key);
+    if (at == std::string::npos) return {};
+    return Known(strtod(status.c_str() + at + key.size(), nullptr));
+}
+
+Figure PlatformCpuSeconds(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return {};
+    ULARGE_INTEGER k{{kernel.dwLowDateTime, kernel.dwHighDateTime}};
+    ULARGE_INTEGER u{{user.dwLowDateTime, user.dwHighDateTime}};
+    return Known(static_cast<double>(k.QuadPart + u.QuadPart) / 1e7);
+}
+
+// Live entries of the process's GDI handle table, which its PEB points at.
+Figure OwnGdiTableCount(HANDLE process) {
+    using QueryFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<QueryFn>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess"));
+    PROCESS_BASIC_INFORMATION basic{};
+    if (!query || query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) return {};
+    constexpr SIZE_T kGdiTableInPeb = 0xF8;  // x64 PEB's GdiSharedHandleTable
+    ULONG64 table = 0;
+    SIZE_T read = 0;
+    auto* peb = reinterpret_cast<const BYTE*>(basic.PebBaseAddress);
+    if (!ReadProcessMemory(process, peb + kGdiTableInPeb, &table, sizeof table, &read) || !table) return {};
+    struct Entry {  // 24 bytes: object, owner, unique, type, flags, user pointer
+        ULONG64 object;
+        ULONG owner;
+        USHORT unique;
+        UCHAR type;
+        UCHAR flags;
+        ULONG64 user;
+    };
+    static_assert(sizeof(Entry) == 24, "GDI handle entry");
+    std::vector<Entry> entries(kGdiTableEntries);
+    if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(),
+                           entries.size() * sizeof(Entry), &read))
+        return {};
+    double live = 0;
+    for (size_t i = 0; i < read / sizeof(Entry); ++i) live += entries[i].type ? 1 : 0;
+    return live > 0 ? Known(live) : Figure{};
+}
+
+// A count that a live window program cannot have at 0.
+Figure NonZero(DWORD count) { return count ? Known(count) : Figure{}; }
+
+struct Program {
+    PROCESS_INFORMATION pi{};
+    long hostPid = -1;
+    HWND window = nullptr;
 };
 
-Sample Take(HANDLE process) {
-    Sample s{};
-    FILETIME created, exited, kernel, user;
-    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
-        ULARGE_INTEGER k{{kernel.dwLowDateTime, kernel.dwHighDateTime}};
-        ULARGE_INTEGER u{{user.dwLowDateTime, user.dwHighDateTime}};
-        s.cpuSeconds = static_cast<double>(k.QuadPart + u.QuadPart) / 1e7;
+struct Sample {
+    Figure cpuSeconds;
+    Figure privateKb;
+    Figure workingSetKb;
+    Figure peakWorkingSetKb;
+    Figure gdi;
+    Figure user;
+    Figure handles;
+};
+
+Sample Take(const Program& p) {
+    Sample s;
+    s.cpuSeconds = UnderWine() ? HostCpuSeconds(p.hostPid) : PlatformCpuSeconds(p.pi.hProcess);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(p.pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+        // Wine fills the commit charge, which is the private bytes, only in
+        // the older field.
+        SIZE_T privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+        if (privateBytes) s.privateKb = Known(privateBytes / 1024.0);
+        if (memory.WorkingSetSize) s.workingSetKb = Known(memory.WorkingSetSize / 1024.0);
+        if (memory.PeakWorkingSetSize) s.peakWorkingSetKb = Known(memory.PeakWorkingSetSize / 1024.0);
     }
-    PROCESS_MEMORY_COUNTERS memory{};
-    if (GetProcessMemoryInfo(process, &memory, sizeof memory)) s.peakWorkingSet = memory.PeakWorkingSetSize;
-    s.gdi = GetGuiResources(process, GR_GDIOBJECTS);
-    s.user = GetGuiResources(process, GR_USEROBJECTS);
-    GetProcessHandleCount(process, &s.handles);
+    if (!s.privateKb.known) s.privateKb = HostStatusKb(p.hostPid, "RssAnon");
+    if (!s.workingSetKb.known) s.workingSetKb = HostStatusKb(p.hostPid, "VmRSS");
+    if (!s.peakWorkingSetKb.known) s.peakWorkingSetKb = HostStatusKb(p.hostPid, "VmHWM");
+    s.gdi = NonZero(GetGuiResources(p.pi.hProcess, GR_GDIOBJECTS));
+    if (!s.gdi.known) s.gdi = OwnGdiTableCount(p.pi.hProcess);
+    s.user = NonZero(GetGuiResources(p.pi.hProcess, GR_USEROBJECTS));
+    DWORD handles = 0;
+    if (GetProcessHandleCount(p.pi.hProcess, &handles)) s.handles = NonZero(handles);
     return s;
 }
 
-HWND WaitForMainWindow(DWORD timeoutMs) {
+struct WindowSearch {
+    DWORD pid;
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t title[128] = L"";
+    GetWindowTextW(w, title, 128);
+    if (pid != search->pid || wcscmp(title, search->title) != 0) return TRUE;
+    search->found = w;
+    return FALSE;
+}
+
+HWND WaitForWindow(DWORD pid, const wchar_t* title, DWORD timeoutMs) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(50)) {
-        HWND w = FindWindowW(L"#32770", L"Corvane");
-        if (w) return w;
+        WindowSearch search{pid, title, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
     }
     return nullptr;
 }
@@ -58,92 +237,112 @@ struct Sim {
     NvSimUnlockFn unlock = dll ? reinterpret_cast<NvSimUnlockFn>(GetProcAddress(dll, "NvSim_Unlock")) : nullptr;
 
     // Driver calls that process `pid` made since the last clear.
-    long CallsOf(DWORD pid) {
-        if (!machine || !lock) return -1;
+    Figure CallsOf(DWORD pid) {
+        if (!machine || !lock) return {};
         lock();
         nvsim::SimMachine* m = machine();
         uint32_t n = m->logCount < static_cast<uint32_t>(nvsim::kLogCapacity) ? m->logCount : nvsim::kLogCapacity;
         long calls = 0;
         for (uint32_t i = 0; i < n; ++i) calls += m->log[i].pid == pid ? 1 : 0;
         unlock();
-        return calls;
+        return Known(calls);
     }
 };
 
-void Print(const char* name, double v) { printf("%s %.3f\n", name, v); }
-void Print(const char* name, unsigned long long v) { printf("%s %llu\n", name, v); }
-
-bool Start(const std::wstring& exe, const wchar_t* arguments, PROCESS_INFORMATION& pi) {
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
+// Starts `exe` with a tag as its last argument (no switch of the programs
+// starts with it), by which its host process is found, and waits for its
+// window.
+bool Start(const std::wstring& exe, const wchar_t* arguments, const wchar_t* title, const char* name, Program& p) {
+    char tag[96];
+    snprintf(tag, sizeof tag, "benchtag-%s-%lu-%lu", name, GetCurrentProcessId(), GetTickCount());
+    std::wstring line = L"\"" + exe + L"\" " + arguments + L" " + std::wstring(tag, tag + strlen(tag));
     STARTUPINFOW si{sizeof si};
-    return CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != FALSE;
+    if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi)) return false;
+    p.window = WaitForWindow(p.pi.dwProcessId, title, 20000);
+    if (UnderWine()) p.hostPid = FindHostPid(tag, 5000);
+    return p.window != nullptr;
 }
 
-void Stop(HWND main, PROCESS_INFORMATION& pi) {
-    if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+void Stop(Program& p) {
+    if (!p.pi.hProcess) return;
+    if (p.window) PostMessageW(p.window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(p.pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(p.pi.hProcess, 1);
+    CloseHandle(p.pi.hThread);
+    CloseHandle(p.pi.hProcess);
+    p.pi = PROCESS_INFORMATION{};
 }
 
-int Idle(const std::wstring& exe, int seconds, bool atLogon) {
-    PROCESS_INFORMATION pi{};
-    if (!Start(exe, atLogon ? L"/A" : L"", pi)) return 2;
-    HWND main = WaitForMainWindow(20000);
-    if (!main) return 3;
+constexpr wchar_t kKestrelTitle[] = L"Corvane";
+constexpr wchar_t kBareTrayTitle[] = L"Corvane bare tray";
+
+int Idle(const std::wstring& kestrelExe, const std::wstring& bareExe, int seconds, bool atLogon) {
+    const wchar_t* arguments = atLogon ? L"/A" : L"";
+    Program kestrel, bare;
+    if (!Start(kestrelExe, arguments, kKestrelTitle, "kestrel", kestrel)) return 3;
+    if (!Start(bareExe, arguments, kBareTrayTitle, "baretray", bare)) {
+        Stop(kestrel);
+        return 3;
+    }
     Sleep(2000);  // past the start-up paints
-    const char* run = atLogon ? "tray" : "shown";
-    Sample first = Take(pi.hProcess);
+    Sample first = Take(kestrel), bareFirst = Take(bare);
     Sim sim;
     if (sim.clear) sim.clear();
-    SendMessageW(main, WM_TIMER, kPollTimer, 0);
-    long perTick = sim.CallsOf(pi.dwProcessId);
+    SendMessageW(kestrel.window, WM_TIMER, kPollTimer, 0);
+    Figure perTick = sim.CallsOf(kestrel.pi.dwProcessId);
     Sleep(static_cast<DWORD>(seconds) * 1000);
-    Sample last = Take(pi.hProcess);
-    printf("run %s\n", run);
-    Print("idle_seconds", static_cast<unsigned long long>(seconds));
-    Print("cpu_seconds", last.cpuSeconds - first.cpuSeconds);
-    Print("peak_working_set_kb", static_cast<unsigned long long>(last.peakWorkingSet / 1024));
-    Print("gdi_objects_start", static_cast<unsigned long long>(first.gdi));
-    Print("gdi_objects_end", static_cast<unsigned long long>(last.gdi));
-    Print("user_objects_start", static_cast<unsigned long long>(first.user));
-    Print("user_objects_end", static_cast<unsigned long long>(last.user));
-    Print("handles_start", static_cast<unsigned long long>(first.handles));
-    Print("handles_end", static_cast<unsigned long long>(last.handles));
-    Print("driver_calls_per_poll", static_cast<unsigned long long>(perTick < 0 ? 0 : perTick));
-    Stop(main, pi);
+    Sample last = Take(kestrel), bareLast = Take(bare);
+    printf("run %s\n", atLogon ? "tray" : "shown");
+    Print("idle_seconds", Known(seconds));
+    Print("cpu_seconds", Difference(last.cpuSeconds, first.cpuSeconds), 2);
+    Print("bare_tray_cpu_seconds", Difference(bareLast.cpuSeconds, bareFirst.cpuSeconds), 2);
+    Print("peak_working_set_kb", last.peakWorkingSetKb);
+    Print("bare_tray_peak_working_set_kb", bareLast.peakWorkingSetKb);
+    Print("gdi_objects_start", first.gdi);
+    Print("gdi_objects_end", last.gdi);
+    Print("user_objects_start", first.user);
+    Print("user_objects_end", last.user);
+    Print("handles_start", first.handles);
+    Print("handles_end", last.handles);
+    Print("driver_calls_per_poll", perTick);
+    Stop(bare);
+    Stop(kestrel);
     return 0;
 }
 
 int Ticks(const std::wstring& exe, int count) {
-    PROCESS_INFORMATION pi{};
-    if (!Start(exe, L"", pi)) return 2;
-    HWND main = WaitForMainWindow(20000);
-    if (!main) return 3;
+    Program kestrel;
+    if (!Start(exe, L"", kKestrelTitle, "kestrel", kestrel)) return 3;
     Sleep(2000);
-    SendMessageW(main, WM_TIMER, kPollTimer, 0);  // the first poll allocates what later ones reuse
-    Sample first = Take(pi.hProcess);
-    for (int i = 0; i < count; ++i) SendMessageW(main, WM_TIMER, kPollTimer, 0);
-    Sample last = Take(pi.hProcess);
-    Print("poll_ticks", static_cast<unsigned long long>(count));
-    printf("gdi_growth %ld\n", static_cast<long>(last.gdi) - static_cast<long>(first.gdi));
-    printf("user_growth %ld\n", static_cast<long>(last.user) - static_cast<long>(first.user));
-    printf("handle_growth %ld\n", static_cast<long>(last.handles) - static_cast<long>(first.handles));
-    Print("cpu_seconds", last.cpuSeconds - first.cpuSeconds);
-    Stop(main, pi);
+    SendMessageW(kestrel.window, WM_TIMER, kPollTimer, 0);  // the first poll allocates what later ones reuse
+    Sample first = Take(kestrel);
+    for (int i = 0; i < count; ++i) SendMessageW(kestrel.window, WM_TIMER, kPollTimer, 0);
+    Sample last = Take(kestrel);
+    Print("poll_ticks", Known(count));
+    Print("private_kb_before", first.privateKb);
+    Print("private_kb_after", last.privateKb);
+    Print("private_kb_growth", Difference(last.privateKb, first.privateKb));
+    Print("working_set_kb_before", first.workingSetKb);
+    Print("working_set_kb_after", last.workingSetKb);
+    Print("working_set_kb_growth", Difference(last.workingSetKb, first.workingSetKb));
+    Print("gdi_objects_before", first.gdi);
+    Print("gdi_objects_after", last.gdi);
+    Print("gdi_growth", Difference(last.gdi, first.gdi));
+    Print("user_growth", Difference(last.user, first.user));
+    Print("handle_growth", Difference(last.handles, first.handles));
+    Print("cpu_seconds", Difference(last.cpuSeconds, first.cpuSeconds), 2);
+    Stop(kestrel);
     return 0;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 4) {
-        fprintf(stderr, "usage: KestrelBench idle <Kestrel.exe> <seconds> [/A] | ticks <Kestrel.exe> <count>\n");
-        return 1;
+    std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"idle" && argc >= 5) {
+        return Idle(argv[2], argv[3], _wtoi(argv[4]), argc > 5 && std::wstring(argv[5]) == L"/A");
     }
-    std::wstring mode = argv[1];
-    int n = _wtoi(argv[3]);
-    if (mode == L"idle") return Idle(argv[2], n, argc > 4 && std::wstring(argv[4]) == L"/A");
-    if (mode == L"ticks") return Ticks(argv[2], n);
+    if (mode == L"ticks" && argc >= 4) return Ticks(argv[2], _wtoi(argv[3]));
+    fprintf(stderr,
+            "usage: KestrelBench idle <Kestrel.exe> <BareTray.exe> <seconds> [/A] | ticks <Kestrel.exe> <count>\n");
     return 1;
 }

@@ -78,6 +78,22 @@ bool DrawTileText(CDC& dc, const CFont& font, COLORREF color, const wchar_t* tex
     return drawn;
 }
 
+int TextWidth(CDC& dc, HFONT font, const wchar_t* text) {
+    int saved = dc.SaveDC();
+    SIZE size{0, 0};
+    if (::SelectObject(dc, font)) ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    dc.RestoreDC(saved);
+    return size.cx;
+}
+
+int Ascent(CDC& dc, HFONT font) {
+    int saved = dc.SaveDC();
+    TEXTMETRICW metrics{};
+    if (!::SelectObject(dc, font) || !::GetTextMetricsW(dc, &metrics)) metrics.tmAscent = 0;
+    dc.RestoreDC(saved);
+    return metrics.tmAscent;
+}
+
 }  // namespace
 
 bool IsGadgetQuantity(int quantity) { return quantity >= 0 && quantity < kGadgetQuantityCount; }
@@ -144,6 +160,7 @@ int CGadget::CreateFromSkin(CWnd* parent, UINT id, const wchar_t* skinFile, cons
     }
     m_quantity = TableIndex(quantity);
     m_value = value;
+    m_valueFontHeight = SkinFontHeight(kValueFontHeight, scale, fontOffset);
     if (!MakeFont(m_valueFont, kValueFontHeight, scale, fontOffset) ||
         !MakeFont(m_unitFont, kUnitFontHeight, scale, fontOffset) ||
         !MakeFont(m_labelFont, kLabelFontHeight, scale, fontOffset))
@@ -209,8 +226,41 @@ void CGadget::OnPaint() {
     if (!m_tile) return;
     TileValueText number = FormatTileValue(GadgetShownNumber(m_quantity, m_value, TemperatureUnit));
     PresentTile(m_hWnd, dc, *m_tile, [&](CDC& picture) {
-        DrawTileText(picture, m_valueFont, kValueColor, number.text, m_valueRect);
+        RECT where = m_valueRect;
+        const CFont& font = ValueFontFor(picture, number.text, where);
+        DrawTileText(picture, font, kValueColor, number.text, where);
     });
+}
+
+// A number wider than the space before the unit (five digits and more) would
+// run into the unit: it gets a smaller font on the same baseline, made when
+// the width of the number changes, not at every paint. Everything else keeps
+// the value font.
+const CFont& CGadget::ValueFontFor(CDC& dc, const wchar_t* text, RECT& where) {
+    const int space = m_unitRect.left - m_valueRect.left;
+    const int width = TextWidth(dc, m_valueFont, text);
+    if (width <= space || space <= 0) return m_valueFont;
+    const int estimate = static_cast<int>(static_cast<long long>(m_valueFontHeight) * space / width);
+    if (estimate != m_fittedEstimate || m_fittedHeight <= 0) {
+        m_fittedEstimate = estimate;
+        if (!MakeFittedFont(dc, text, space, estimate)) return m_valueFont;
+    }
+    where.top += Ascent(dc, m_valueFont) - Ascent(dc, m_fittedFont);
+    return m_fittedFont;
+}
+
+// The largest font from `height` down in which `text` fits into `space`.
+bool CGadget::MakeFittedFont(CDC& dc, const wchar_t* text, int space, int height) {
+    for (; height > 1; --height) {
+        m_fittedFont.DeleteObject();
+        m_fittedHeight = 0;
+        HFONT made = CreateSkinFont(height);
+        if (!made || !m_fittedFont.Attach(made)) return false;
+        m_fittedHeight = height;
+        ++m_fittedFontsMade;
+        if (TextWidth(dc, m_fittedFont, text) <= space) return true;
+    }
+    return m_fittedHeight > 0;
 }
 
 UINT CGadget::TrackQuantityMenu(CMenu& menu, POINT at) {

@@ -90,6 +90,8 @@ public:
     const RECT& LabelRect() const { return m_labelRect; }
     // How many times the static part was rendered (images loaded).
     int RenderCount() const { return m_renderCount; }
+    // How many smaller fonts were made for numbers too wide for the value font.
+    int FittedFontsMade() const { return m_fittedFontsMade; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -98,6 +100,9 @@ protected:
 
 private:
     void OnPaint();
+    // The font the value is drawn with; moves `where` down to keep the baseline.
+    const CFont& ValueFontFor(CDC& dc, const wchar_t* text, RECT& where);
+    bool MakeFittedFont(CDC& dc, const wchar_t* text, int space, int height);
     void OnLButtonDblClk();
     void StoreChoice() const;
     void ShowStateAsText();
@@ -108,6 +113,11 @@ private:
     CFont m_valueFont;
     CFont m_unitFont;
     CFont m_labelFont;
+    int m_valueFontHeight = 0;
+    CFont m_fittedFont;  // the value's smaller font for a number too wide
+    int m_fittedHeight = 0;
+    int m_fittedEstimate = 0;  // the first height tried for it
+    int m_fittedFontsMade = 0;
     std::unique_ptr<CMemoryDC> m_tile;
     wchar_t m_backgroundPath[260];
     const wchar_t* m_labels[kGadgetQuantityCount];

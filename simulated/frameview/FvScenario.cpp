@@ -1,5 +1,6 @@
 #include "simulated/frameview/FvScenario.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -8,6 +9,10 @@ namespace {
 
 bool Number(const std::string& text, double& out) {
     if (text.empty()) return false;
+    // Spelled out: not every C runtime's strtod reads these.
+    if (text == "nan") return out = NAN, true;
+    if (text == "inf") return out = INFINITY, true;
+    if (text == "-inf") return out = -INFINITY, true;
     char* end = nullptr;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         out = static_cast<double>(strtoull(text.c_str(), &end, 16));
@@ -45,6 +50,26 @@ bool ParseLine(const std::string& word, std::istringstream& rest, FvScenario& s)
             else return false;
         }
         return true;
+    }
+    if (word == "hang") {
+        std::string key;
+        double v = 0;
+        if (!(rest >> token) || !Pair(token, key, v) || key != "poll" || v < 0 || v > 60000) return false;
+        s.pollHangMs = static_cast<unsigned>(v);
+        return true;
+    }
+    if (word == "twice") {
+        bool haveEntry = false, haveMetric = false;
+        while (rest >> token) {
+            std::string key;
+            double v = 0;
+            if (!Pair(token, key, v)) return false;
+            if (key == "entry" && v >= 0 && v < 12) { s.twiceEntry = static_cast<int>(v); haveEntry = true; }
+            else if (key == "metric") { s.twiceMetric = static_cast<uint32_t>(v); haveMetric = true; }
+            else if (key == "count" && v >= 0) s.twiceCount = static_cast<uint64_t>(v);
+            else return false;
+        }
+        return haveEntry && haveMetric;
     }
     if (word == "row" || word == "rows") {
         FvRow row{0, 0, 0, 0.0};

@@ -5,6 +5,10 @@
 //   row metric=0x567A179A gpu=0 value=1800.9
 //   row metric=0x4D8E9794 gpu=0 fan=1 value=2000
 //   rows metric=0x6C4B1348 count=40 value=60   # many equal rows
+//   row metric=0x567A179A gpu=0 value=nan      # also inf and -inf
+//   hang poll=1500                # each poll answers only after 1500 ms
+//   twice entry=11 metric=0x4D8E9794 count=500 # the count answer names the
+//                                 # metric again in entry 11, with 500 rows
 //
 // The file named by FVSIM_SCENARIO is read again at every poll, so a test can
 // change what the next pass sees. Without one the built-in default applies.
@@ -30,6 +34,11 @@ struct FvScenario {
     int pollStatus = 0;   // used only when ready
     int queryStatus = 2;  // the first query's answer
     std::vector<FvRow> rows;
+    unsigned pollHangMs = 0;
+    // A second naming of a metric in the count answer (entry -1: none).
+    int twiceEntry = -1;
+    uint32_t twiceMetric = 0;
+    uint64_t twiceCount = 0;
 };
 
 // False (and `out` untouched) when a line cannot be read.

@@ -67,15 +67,18 @@ long DriverSequence() {
 void Log(const char* entry, int status, const std::string& faults = std::string()) {
     std::wstring path = Environment(L"FVSIM_LOG");
     if (path.empty()) return;
-    char line[256];
-    snprintf(line, sizeof line, "%s status=%d tid=%lu nv=%ld%s%s\r\n", entry, status, GetCurrentThreadId(),
-             DriverSequence(), faults.empty() ? "" : " ", faults.c_str());
+    char head[128];
+    snprintf(head, sizeof head, "%s status=%d tid=%lu nv=%ld", entry, status, GetCurrentThreadId(),
+             DriverSequence());
+    std::string line = head;
+    if (!faults.empty()) line += " " + faults;
+    line += "\r\n";
     EnterCriticalSection(&g_logLock);
     HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        WriteFile(f, line, static_cast<DWORD>(strlen(line)), &written, nullptr);
+        WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
         CloseHandle(f);
     }
     LeaveCriticalSection(&g_logLock);
@@ -191,6 +194,10 @@ int __cdecl Subscribe(void* handle, const uint32_t* ids, uint32_t count) {
 int __cdecl Poll(void* handle, uint32_t) {
     CallGuard guard(true);
     FvScenario s = CurrentScenario();
+    if (s.pollHangMs) {
+        Log("poll-hang", 0);
+        Sleep(s.pollHangMs);
+    }
     int status = handle != &g_connectionToken ? -1 : (s.ready ? s.pollStatus : 1);
     Log("poll", status, guard.faults);
     return status;
@@ -210,13 +217,21 @@ int __cdecl Query(void* handle, QueryEntry* entries, uint32_t count) {
     }
     if (!filling) {
         for (uint32_t i = 0; i < count; ++i) entries[i].rowCount = CountRows(s, entries[i].metric);
+        if (s.twiceEntry >= 0) {
+            entries[s.twiceEntry].metric = s.twiceMetric;
+            entries[s.twiceEntry].rowCount = s.twiceCount;
+        }
         Log("query-counts", s.queryStatus, guard.faults);
         return s.queryStatus;
     }
     bool rowsOk = true;
+    std::string filled;  // where each entry's rows went: "fill=<metric>@<address>"
     for (uint32_t i = 0; i < count; ++i) {
         const Metric* m = FindMetric(entries[i].metric);
         if (!m || entries[i].rows == 0) continue;
+        char where[64];
+        snprintf(where, sizeof where, "fill=0x%08X@0x%llX ", m->id, static_cast<unsigned long long>(entries[i].rows));
+        filled += where;
         auto* base = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(entries[i].rows));
         uint64_t written = 0;
         for (const FvRow& r : s.rows) {
@@ -226,7 +241,7 @@ int __cdecl Query(void* handle, QueryEntry* entries, uint32_t count) {
         }
     }
     if (!rowsOk) guard.faults += "BAD_ROW ";
-    Log("query-rows", 0, guard.faults);
+    Log("query-rows", 0, filled + guard.faults);
     return 0;
 }
 

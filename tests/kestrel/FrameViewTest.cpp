@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -179,6 +182,108 @@ TEST_F(FrameViewTest, ReaderThreadEndsOnStopBeforeTheConnectionGoes) {
     void* none = nullptr;
     EXPECT_EQ(CKsDlg::FrameViewReaderThread(&none), 1u);
     EXPECT_EQ(CKsDlg::FrameViewReaderThread(nullptr), 1u);
+}
+
+TEST(FrameViewValues, EveryDoubleBecomesADefinedReading) {
+    struct Case {
+        double value;
+        int expected;
+    };
+    const Case cases[] = {
+        {10501.7, 10501},       {-3.9, -3},
+        {NAN, 0},               {INFINITY, INT_MAX},
+        {-INFINITY, INT_MIN},   {1e300, INT_MAX},
+        {-1e300, INT_MIN},      {2147483647.9, INT_MAX},
+        {2147483646.5, 2147483646}, {-2147483648.5, INT_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FrameViewValueToInt(c.value), c.expected) << c.value;
+}
+
+TEST_F(FrameViewTest, NanAndOutOfRangeRowsGiveDefinedReadings) {
+    Write("row metric=0x567A179A gpu=0 value=nan\n"
+          "row metric=0x933377A0 gpu=0 value=1e12\n"
+          "row metric=0x4D8E9794 gpu=0 fan=1 value=-inf\n"
+          "row metric=0x6C4B1348 value=inf\n");
+    ASSERT_TRUE(FrameViewReaderPass(connection, FrameViewMetrics));
+    int readings[kMonitorReadingCount];
+    for (int& r : readings) r = -7;
+    ASSERT_TRUE(TakeFrameViewReadings(FrameViewMetrics, 0, readings));
+    EXPECT_EQ(readings[GpuClk], 0);
+    EXPECT_EQ(readings[MemoryClk], INT_MAX);
+    EXPECT_EQ(readings[FanRpm], INT_MIN);
+    EXPECT_EQ(readings[AvgFPS], INT_MAX);
+}
+
+// Where the simulated SDK wrote the rows of `metric` in the last row query.
+std::vector<uintptr_t> FillAddresses(const std::string& log, const std::string& metric) {
+    std::vector<uintptr_t> found;
+    size_t line = log.rfind("query-rows");
+    const std::string key = "fill=" + metric + "@";
+    for (size_t at = log.find(key, line); at != std::string::npos; at = log.find(key, at + 1)) {
+        found.push_back(static_cast<uintptr_t>(strtoull(log.c_str() + at + key.size(), nullptr, 16)));
+    }
+    return found;
+}
+
+// The second naming of the fan metric grows its table past its storage: the
+// first entry must not keep the address of the storage that growth freed.
+TEST_F(FrameViewTest, MetricNamedTwiceGetsOneLiveTable) {
+    const std::string fan = "row metric=0x4D8E9794 gpu=0 fan=1 value=2345\n";
+    Write(fan);
+    ASSERT_TRUE(FrameViewReaderPass(connection, FrameViewMetrics));
+    ASSERT_EQ(FrameViewMetrics.rowCount[FvFanSpeed], 1u);
+    Write("twice entry=11 metric=0x4D8E9794 count=5000\n" + fan);
+    ASSERT_TRUE(FrameViewReaderPass(connection, FrameViewMetrics));
+    EXPECT_EQ(FrameViewMetrics.rowCount[FvFanSpeed], 5000u);
+    std::vector<uintptr_t> fills = FillAddresses(Log(), "0x4D8E9794");
+    ASSERT_EQ(fills.size(), 2u) << Log();
+    const auto live = reinterpret_cast<uintptr_t>(FrameViewMetrics.rows[FvFanSpeed].data());
+    EXPECT_EQ(fills[0], live);
+    EXPECT_EQ(fills[1], live);
+    int readings[kMonitorReadingCount] = {};
+    ASSERT_TRUE(TakeFrameViewReadings(FrameViewMetrics, 0, readings));
+    // The first row is the scenario's; rows the SDK left alone are fan 0's zeros.
+    EXPECT_EQ(readings[FanRpm], 2345);
+    EXPECT_EQ(Log().find("BAD_"), std::string::npos) << Log();
+}
+
+// A reader stuck in an SDK call holds shut-down up only for the bounded wait,
+// and keeps its connection and library until it has left the call.
+TEST_F(FrameViewTest, StopWaitsForAHungReaderOnlySoLong) {
+    FrameViewDestroy(connection);
+    connection = nullptr;
+    UnloadFrameViewSdk();
+    Write(std::string("hang poll=1500\n") + kRows);
+    DeleteFileW(log.c_str());
+    FrameViewStop = 0;
+    StartFrameViewReader(CKsDlg::FrameViewReaderThread);
+    ASSERT_NE(FrameViewThread, nullptr);
+    ASSERT_TRUE(testsupport::WaitFor([this] { return Log().find("poll-hang") != std::string::npos; }, 5000));
+    DWORD asked = GetTickCount();
+    EXPECT_FALSE(StopFrameViewReader(200));
+    EXPECT_LT(GetTickCount() - asked, 1000u);
+    EXPECT_TRUE(FrameViewSdkLoaded());
+    EXPECT_NE(FrameViewConnection, nullptr);
+    EXPECT_NE(FrameViewThread, nullptr);
+    EXPECT_EQ(Log().find("destroy"), std::string::npos) << Log();
+    // Once the call returns the reader ends, and a second stop finishes.
+    EXPECT_TRUE(StopFrameViewReader(5000));
+    EXPECT_EQ(FrameViewThread, nullptr);
+    EXPECT_EQ(FrameViewConnection, nullptr);
+    EXPECT_FALSE(FrameViewSdkLoaded());
+    std::string text = Log();
+    EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
+    EXPECT_LT(text.rfind("poll status"), text.rfind("destroy")) << text;
+    FrameViewStop = 0;
+
+    // A reader between passes ends well within the wait.
+    Write("");
+    StartFrameViewReader(CKsDlg::FrameViewReaderThread);
+    ASSERT_NE(FrameViewThread, nullptr);
+    EXPECT_TRUE(StopFrameViewReader(kFrameViewStopWaitMs));
+    EXPECT_FALSE(FrameViewSdkLoaded());
+    FrameViewStop = 0;
 }
 
 TEST(FrameViewLoading, UnsignedLibraryIsRefusedAndEntriesAnswerMinusOne) {

@@ -356,10 +356,101 @@ TEST_F(MainWindowTest, EndOfSessionGivesFirstVersionControllersTheirColour) {
     sim.configure("card\nmcu version=\"100\" variant=0\ncard\nmcu variant=6 version=\"240\"");
     ASSERT_TRUE(kestrel.start());
     sim.clearLog();
+    auto before = sim.snapshot();
     EXPECT_EQ(SendMessageW(main(), WM_QUERYENDSESSION, 0, 0), TRUE);
     auto writes = sim.calls(kI2cWrite);
     ASSERT_FALSE(writes.empty());
     for (const auto& w : writes) EXPECT_EQ(w.card, 0) << "only the first-version controller";
+    // Static (effect 1), red 0x45, green 0xC8, blue 0, brightness 100.
+    auto after = sim.snapshot();
+    const uint8_t* regs = after->cards[0].lighting.mcu.regs;
+    EXPECT_EQ(regs[0x60], 1);
+    EXPECT_EQ(std::vector<int>(regs + 0x6C, regs + 0x70), (std::vector<int>{0x45, 0xC8, 0x00, 100}));
+    const uint8_t* other = after->cards[1].lighting.mcu.regs;
+    const uint8_t* otherBefore = before->cards[1].lighting.mcu.regs;
+    EXPECT_EQ(std::vector<int>(other, other + 256), std::vector<int>(otherBefore, otherBefore + 256));
+}
+
+TEST_F(MainWindowTest, TheSwitchedCardIsTheOnePolled) {
+    kestrel.scenario("card name=\"NVIDIA GeForce RTX 4070 Ti\" clock_current[0]=2463000 usage_percent[0]=64\n"
+                     "card name=\"NVIDIA GeForce RTX 4060\" clock_current[0]=1650000 usage_percent[0]=37");
+    ASSERT_TRUE(kestrel.start(L"/G2"));
+    kestrel.timer(main(), 12303);
+    EXPECT_EQ(WindowText(kestrel.item(main(), 12345)), L"NVIDIA GeForce RTX 4060");
+    EXPECT_EQ(WindowText(kestrel.item(main(), 12337)), L"q=0 v=1650");
+    EXPECT_EQ(WindowText(kestrel.item(main(), 12343)), L"q=9 v=37");
+    for (const auto& call : kestrel.sim().calls(0x60DED2ED /* usage */)) EXPECT_NE(call.card, 0);
+}
+
+// The poll runs every "Interval" seconds without being asked: one change of
+// a reading marks a poll, the next change shows how long the next one takes.
+TEST_F(MainWindowTest, IntervalSetsThePollPeriod) {
+    struct Row {
+        const wchar_t* interval;
+        DWORD shortest;  // ms from one poll to the next, at least and at most
+        DWORD longest;   // 0: no poll at all
+    };
+    const Row rows[] = {
+        {L"1", 0, 1800},
+        {L"0", 2000, 4500},        // below 1: 3 s
+        {L"4294968", 0, 0},        // capped: the period must not wrap round to 0.7 s
+    };
+    auto tile = [this] { return WindowText(kestrel.item(main(), 12337)); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(r.interval)));
+        kestrel.scenario("card clock_current[0]=1500000");
+        KestrelSession::setSetting(L"Interval", r.interval);
+        ASSERT_TRUE(kestrel.start());
+        kestrel.timer(main(), 12303);
+        ASSERT_EQ(tile(), L"q=0 v=1500");
+        kestrel.scenario("card clock_current[0]=1725000");
+        bool polled = WaitFor([&] { return tile() == L"q=0 v=1725"; }, r.longest ? r.longest + 2500 : 4000);
+        EXPECT_EQ(polled, r.longest != 0);
+        if (polled) {
+            kestrel.scenario("card clock_current[0]=1850000");
+            DWORD start = GetTickCount();
+            EXPECT_TRUE(WaitFor([&] { return tile() == L"q=0 v=1850"; }, r.longest + 1000));
+            DWORD took = GetTickCount() - start;
+            EXPECT_GE(took, r.shortest);
+            EXPECT_LE(took, r.longest);
+        }
+        EXPECT_EQ(kestrel.quit(), 0u);
+    }
+}
+
+TEST_F(MainWindowTest, PhotoAndCardNameTakeOnlyTheirOwnClicks) {
+    kestrel.scenario("card\ncard name=\"NVIDIA GeForce RTX 4060\"");
+    ASSERT_TRUE(kestrel.start());
+    HWND photo = kestrel.item(main(), 12347);
+    HWND name = kestrel.item(main(), 12345);
+    RECT p = WindowRectOf(photo);
+    POINT photoCentre{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+    auto openDialog = [] { return FindWindowW(L"#32770", L"Open"); };
+    auto menuShown = [] {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+    };
+    // The background, clicked where the photo's screen point would be read
+    // as client coordinates: nothing opens.
+    for (UINT message : {WM_LBUTTONDBLCLK, WM_RBUTTONUP}) {
+        PostMessageW(main(), message, MK_LBUTTON, MAKELPARAM(photoCentre.x, photoCentre.y));
+        EXPECT_FALSE(WaitFor([&] { return openDialog() != nullptr || menuShown(); }, 1200)) << message;
+    }
+    // The card name: the card menu, at the click.
+    PostMessageW(name, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    EXPECT_TRUE(WaitFor(menuShown, 5000)) << "no card menu from the card name";
+    PostMessageW(main(), WM_CANCELMODE, 0, 0);
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(WaitFor([&] { return !menuShown(); }, 5000));
+    // The photo: the file dialog.
+    PostMessageW(photo, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+    HWND dialog = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = openDialog()) != nullptr; }, 10000)) << "no photo dialog";
+    if (dialog) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+    }
 }
 
 }  // namespace

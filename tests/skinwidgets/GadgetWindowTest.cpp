@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -58,6 +60,7 @@ public:
         skin_.image(L"Gadget", L"GadgetBK", L"tile.png", 384, 152, Argb(kTile), RECT{0, 0, 24, 24});
         skin_.image(L"Gadget", L"Gadget7Icon", L"temp.png", 45, 45, Argb(kTempIcon));
         skin_.image(L"Gadget", L"Gadget1Icon", L"clock.png", 45, 45, Argb(kClockIcon));
+        skin_.image(L"Gadget", L"Gadget4Icon", L"memory.png", 45, 45, Argb(kClockIcon));
         loc_ = skin_.path(L"Kestrel.loc");
         WritePrivateProfileStringW(L"Gadget", L"Label07", L"HOT SPOT", loc_.c_str());
         WritePrivateProfileStringW(L"Gadget", L"Label01", L"", loc_.c_str());
@@ -163,6 +166,68 @@ TEST_P(GadgetWindowTest, NewValueRepaintsWithoutRenderingAgain) {
     EXPECT_EQ(renders, tile_.RenderCount());
     EXPECT_GT(after, before);  // four wide digits over two narrow ones
     EXPECT_EQ(8888, tile_.GetValue());
+}
+
+// The value's ink, also blended with the tile or the unit's white: more green
+// than red, which neither the tile nor white text on it ever has.
+bool IsValueInk(COLORREF c) { return GetGValue(c) > GetRValue(c) + 30; }
+
+struct Ink {
+    int count = 0;
+    RECT box{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};  // inclusive
+};
+
+Ink ValueInkIn(const Shot& shot, RECT area) {
+    Ink ink;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (!IsValueInk(shot.at(x, y))) continue;
+            ++ink.count;
+            ink.box = RECT{std::min(ink.box.left, LONG(x)), std::min(ink.box.top, LONG(y)),
+                           std::max(ink.box.right, LONG(x)), std::max(ink.box.bottom, LONG(y))};
+        }
+    }
+    return ink;
+}
+
+// A five-digit memory clock and wider numbers stay clear of the unit, drawn
+// in full in the space before it and on the four-digit number's baseline.
+TEST_P(GadgetWindowTest, NumbersWiderThanTheSpaceBeforeTheUnitNeverReachIt) {
+    tile_.SetQuantity(MemoryClk);
+    const RECT& v = tile_.ValueRect();
+    const RECT& unit = tile_.UnitRect();
+    const RECT unitBox{unit.left, unit.top, unit.right, unit.top + S(24, scale_)};
+    const RECT valueArea{v.left, v.top, SizeOf(tile_).cx, v.bottom + S(12, scale_)};
+    Ink four;
+    for (int value : {8888, 10501, 123456, -10501}) {
+        tile_.SetValue(value);
+        skintest::Pump(100);
+        Shot shot = ShotOf(tile_, *page_);
+        Ink ink = ValueInkIn(shot, valueArea);
+        EXPECT_EQ(0, ValueInkIn(shot, unitBox).count) << value;
+        EXPECT_GT(shot.count(kWhite, unitBox), 0) << "the unit is still drawn";
+        ASSERT_GT(ink.count, 0) << value;
+        if (value == 8888) {
+            four = ink;
+            continue;
+        }
+        if (value == 10501)
+            SaveControlShot(tile_, *page_,
+                            L"skinwidgets-gadget-10501-" + std::wstring(scale_ < 1 ? L"0.6667" : L"1") + L".png");
+        EXPECT_GT(ink.box.right, unit.left - S(30, scale_)) << value << ": the number uses the space it has";
+        EXPECT_LE(ink.box.left, four.box.left + S(4, scale_)) << value;
+        EXPECT_NEAR(ink.box.bottom, four.box.bottom, 2) << value;
+    }
+    // Polls that bring more numbers of that width make no font of their own.
+    tile_.SetValue(10501);
+    skintest::Pump(50);
+    const int made = tile_.FittedFontsMade();
+    EXPECT_GT(made, 0);
+    for (int value : {10502, 19999, 10501}) {
+        tile_.SetValue(value);
+        skintest::Pump(50);
+    }
+    EXPECT_EQ(tile_.FittedFontsMade(), made);
 }
 
 TEST_P(GadgetWindowTest, NewQuantityRendersItsIconAndTheUnitFollowsTheTemperatureUnit) {
