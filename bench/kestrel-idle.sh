@@ -29,9 +29,7 @@ run ticks "Z:$B/bin/Kestrel.exe" "$TICKS"
 
 # The status page: idle CPU with the page open, then GDI growth over its
 # ticks (expected: none).
-x86_64-w64-mingw32-g++-posix -O2 -std=c++17 -municode -static "$ROOT/bench/StatusPageBench.cpp" \
-  -o "$B/bench/StatusPageBench.exe" -luser32
 "$B/wine/wine-setup.sh" start >/dev/null
-"$B/wine/wine-run.sh" "$B/bench/StatusPageBench.exe" idle "Z:$B/bin/Kestrel.exe" "$SECONDS_IDLE" </dev/null
-"$B/wine/wine-run.sh" "$B/bench/StatusPageBench.exe" ticks "Z:$B/bin/Kestrel.exe" "$TICKS" </dev/null
+run status-idle "Z:$B/bin/Kestrel.exe" "$SECONDS_IDLE"
+run status-ticks "Z:$B/bin/Kestrel.exe" "$TICKS"
 "$B/wine/wine-setup.sh" stop >/dev/null
