@@ -186,7 +186,7 @@ CKsDlg::CKsDlg(CWnd* parent)
     }
 }
 
-CKsDlg::~CKsDlg() = default;
+CKsDlg::~CKsDlg() { DestroyFromDestructor(typeid(CKsDlg)); }
 
 int CKsDlg::SelectedCard() const { return SelectedGpu; }
 

@@ -54,6 +54,8 @@ CLumatchDlg::CLumatchDlg(CWnd* parent) : CDialogEx(IDD_LUMATCH_DIALOG, parent) {
 
 CLumatchDlg::~CLumatchDlg() {
     if (m_worker && m_worker->m_hThread) ::WaitForSingleObject(m_worker->m_hThread, INFINITE);
+    // After the worker: the shut-down work unloads the driver it uses.
+    DestroyFromDestructor(typeid(CLumatchDlg));
 }
 
 BOOL CLumatchDlg::OnInitDialog() {

@@ -31,7 +31,7 @@ Cq7r_Dlg::Cq7r_Dlg(CWnd* parent) : CDialogEx(IDD_VELLUM_DIALOG, parent) {
                                             LR_DEFAULTSIZE | LR_SHARED));
 }
 
-Cq7r_Dlg::~Cq7r_Dlg() = default;
+Cq7r_Dlg::~Cq7r_Dlg() { DestroyFromDestructor(typeid(Cq7r_Dlg)); }
 
 BOOL Cq7r_Dlg::OnInitDialog() {
     CDialogEx::OnInitDialog();

@@ -1,16 +1,9 @@
 #include "classlayer/CMenu.h"
 
 #include "classlayer/CWnd.h"
+#include "classlayer/TempMaps.h"
 
-#include <memory>
-#include <unordered_map>
 #include <utility>
-
-namespace {
-
-thread_local std::unordered_map<HMENU, std::unique_ptr<CMenu>> t_tempMenus;
-
-}  // namespace
 
 CMenu::~CMenu() {
     DestroyMenu();
@@ -18,16 +11,11 @@ CMenu::~CMenu() {
 
 CMenu* CMenu::FromHandle(HMENU menu) {
     if (!menu) return nullptr;
-    auto& temp = t_tempMenus[menu];
-    if (!temp) {
-        temp = std::make_unique<CMenu>();
-        temp->m_hMenu = menu;  // borrowed: never destroyed by the wrapper
-    }
-    return temp.get();
+    return classlayer::TempMenu(menu);
 }
 
 void CMenu::DeleteTempMap() {
-    t_tempMenus.clear();
+    classlayer::DeleteTempMenus();
 }
 
 BOOL CMenu::CreatePopupMenu() {

@@ -14,7 +14,8 @@ public:
 
     HMENU m_hMenu = nullptr;
 
-    // A non-owning wrapper that lives until the thread's next idle time.
+    // A non-owning wrapper that lives until the thread's next idle time or
+    // its end; safe in every thread.
     static CMenu* FromHandle(HMENU menu);
     static void DeleteTempMap();
 

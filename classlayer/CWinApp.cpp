@@ -97,6 +97,12 @@ BOOL AfxPreTranslateMessage(MSG* msg) {
     return g_app ? g_app->PreTranslateMessage(msg) : StandardPreTranslate(msg);
 }
 
+int ProgramExitCode(int code) {
+    if (CWnd::LateDestroyCount() == 0) return code;
+    if (::GetEnvironmentVariableW(L"CORVANE_LATE_DESTROY_CHECK", nullptr, 0) == 0) return code;
+    return kLateDestroyExitCode;
+}
+
 const wchar_t* SkipProgramName(const wchar_t* commandLine) {
     static wchar_t empty[] = L"";
     if (!commandLine) return empty;

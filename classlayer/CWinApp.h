@@ -46,6 +46,12 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 // The application's PreTranslateMessage, or the standard walk without one.
 BOOL AfxPreTranslateMessage(MSG* msg);
+// The code the program ends with. In a test run (the environment names
+// CORVANE_LATE_DESTROY_CHECK) a program in which a dialog's shut-down work was
+// skipped (CWnd::LateDestroyCount) ends with kLateDestroyExitCode instead, so
+// the test that started it can tell; users never see a difference.
+constexpr int kLateDestroyExitCode = 0x1D5;
+int ProgramExitCode(int code);
 // What follows the program name in a command line (quoted or not), without
 // the blanks in between.
 const wchar_t* SkipProgramName(const wchar_t* commandLine);

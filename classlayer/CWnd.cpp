@@ -3,24 +3,18 @@
 #include "classlayer/CDC.h"
 #include "classlayer/CMenu.h"
 #include "classlayer/CWinApp.h"
+#include "classlayer/TempMaps.h"
 
 #include <commctrl.h>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
 const wchar_t kBindingProperty[] = L"Corvane.CWnd";
-
-// The object whose own-class window is being created on this thread.
-thread_local CWnd* t_creating = nullptr;
-
-thread_local std::unordered_map<HWND, std::unique_ptr<CWnd>> t_tempWindows;
 
 bool IsOwnProcessWindow(HWND hWnd) {
     DWORD pid = 0;
@@ -89,18 +83,15 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (!hWnd) return nullptr;
     if (CWnd* bound = FromHandlePermanent(hWnd)) return bound;
-    auto& temp = t_tempWindows[hWnd];
-    if (!temp) {
-        temp = std::make_unique<CWnd>();
-        temp->m_hWnd = hWnd;
-    }
-    return temp.get();
+    return classlayer::TempWindow(hWnd);
 }
 
 void CWnd::DeleteTempMap() {
-    t_tempWindows.clear();
+    classlayer::DeleteTempWindows();
     CMenu::DeleteTempMap();
 }
+
+int CWnd::ThreadsWithTempMaps() { return classlayer::ThreadsWithTempMaps(); }
 
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     for (HWND hWnd = msg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
@@ -152,12 +143,12 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
 BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style, int x,
                     int y, int width, int height, HWND parent, HMENU idOrMenu, void* createParam) {
     if (m_hWnd) return FALSE;
-    CWnd* outer = t_creating;
-    t_creating = this;
+    CWnd* outer = classlayer::CreatingWindow();
+    classlayer::SetCreatingWindow(this);
     HWND hWnd = ::CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent,
                                   idOrMenu, AfxGetInstanceHandle(), createParam);
-    bool boundByClass = t_creating != this;
-    t_creating = outer;
+    bool boundByClass = classlayer::CreatingWindow() != this;
+    classlayer::SetCreatingWindow(outer);
     if (!hWnd) return FALSE;
     // System classes never ran our class procedure: subclass them now.
     if (!boundByClass) return SubclassWindow(hWnd);
@@ -214,9 +205,8 @@ LRESULT CALLBACK CWnd::StaticWindowProc(HWND hWnd, UINT message, WPARAM wParam, 
 
 LRESULT CALLBACK CWnd::CreationWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = FromHandlePermanent(hWnd);
-    if (!wnd && t_creating) {
-        wnd = t_creating;
-        t_creating = nullptr;
+    if (!wnd && (wnd = classlayer::CreatingWindow())) {
+        classlayer::SetCreatingWindow(nullptr);
         wnd->Bind(hWnd, ::DefWindowProcW);
         wnd->PreSubclassWindow();
     }

@@ -25,10 +25,13 @@ public:
 
     // The object bound to hWnd, or null.
     static CWnd* FromHandlePermanent(HWND hWnd);
-    // The bound object, else a temporary wrapper that lives until the next
-    // idle time of the message loop (DeleteTempMap); null for a null handle.
+    // The bound object, else a temporary wrapper of this thread that lives
+    // until the thread's next idle time (DeleteTempMap) or its end; null for
+    // a null handle. Safe in every thread, however it was started.
     static CWnd* FromHandle(HWND hWnd);
     static void DeleteTempMap();
+    // Threads that hold temporary wrappers (windows or menus) now.
+    static int ThreadsWithTempMaps();
     static HWND FindWindowHandle(const wchar_t* className, const wchar_t* title);
     // From msg->hwnd up through ::GetParent, each bound object's
     // PreTranslateMessage until one returns TRUE; ends after `stop`.

@@ -8,6 +8,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int cmdSh
     app->m_hInstance = instance;
     app->m_lpCmdLine = commandLine ? commandLine : const_cast<LPWSTR>(SkipProgramName(nullptr));
     app->m_nCmdShow = cmdShow;
-    if (!app->InitInstance()) return app->ExitInstance();
-    return app->Run();
+    int code = app->InitInstance() ? app->Run() : app->ExitInstance();
+    return ProgramExitCode(code);
 }

@@ -25,7 +25,11 @@ sleep "$SECONDS_ON_XVFB"
 mkdir -p "$B/artifacts"
 SHOT="$B/artifacts/$SHOT_NAME"
 D=":$(cat "$B/wine/display")"
+# The screen as the X server holds it. Not xwd -root: it builds its picture
+# window by window where colormaps differ from the root's (each Wine window
+# has its own) and leaves black a window that lies wholly inside another, such
+# as Kestrel's page inside its main window.
 { [ -n "$TITLE" ] && xwd -silent -display "$D" -name "$TITLE" 2>/dev/null | /usr/bin/convert xwd:- "$SHOT" 2>/dev/null; } ||
-  xwd -root -silent -display "$D" | /usr/bin/convert xwd:- "$SHOT"
+  DISPLAY="$D" /usr/bin/import -silent -window root "$SHOT"
 "$B/wine/wine-setup.sh" stop
 echo "$PROGRAM ran on Xvfb; screenshot: $SHOT"

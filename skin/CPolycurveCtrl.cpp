@@ -325,6 +325,7 @@ void CPolycurveCtrl::OnLButtonDown(POINT at) {
     if (!hit) return;
     SetCapture();
     if (::GetCapture() != m_hWnd) return;
+    m_dragEnd = MAKELPARAM(at.x, at.y);
     m_selected = hit;
     Render();
 }
@@ -336,6 +337,7 @@ void CPolycurveCtrl::OnMouseMove(POINT at) {
         Render();
     }
     if (::GetCapture() != m_hWnd) return;
+    m_dragEnd = MAKELPARAM(at.x, at.y);
     m_points[m_selected] =
         PolycurveDragTo(m_plot, m_lower, m_upper, m_points, m_count, m_selected, at, m_fixedEnds != 0);
     Render();
@@ -343,8 +345,17 @@ void CPolycurveCtrl::OnMouseMove(POINT at) {
 
 void CPolycurveCtrl::OnLButtonUp(LPARAM at) {
     if (::GetCapture() != m_hWnd) return;
-    ReleaseCapture();
-    if (HWND parent = ::GetParent(m_hWnd)) ::PostMessageW(parent, WM_LBUTTONUP, MK_LBUTTON, at);
+    m_dragEnd = at;
+    ReleaseCapture();  // the end of the drag is told on losing the capture
+}
+
+// Every drag ends here: by the release above, or when another window takes
+// the mouse in the middle of it (a warning box on top, a task switch). Either
+// way the parent is told, so that a point moved on screen is never left
+// unapplied.
+void CPolycurveCtrl::OnCaptureChanged(HWND gainer) {
+    if (gainer == m_hWnd) return;
+    if (HWND parent = ::GetParent(m_hWnd)) ::PostMessageW(parent, WM_LBUTTONUP, MK_LBUTTON, m_dragEnd);
 }
 
 LRESULT CPolycurveCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -361,6 +372,9 @@ LRESULT CPolycurveCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_LBUTTONUP:
         OnLButtonUp(lParam);
+        break;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(reinterpret_cast<HWND>(lParam));
         break;
     default:
         break;

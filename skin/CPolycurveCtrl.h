@@ -1,8 +1,9 @@
 // Fan-curve editor: a polyline of n points over temperature (x) and fan speed
 // in percent or RPM (y). The inner points carry square handles that the user
 // drags; a drag keeps the curve rising and at least one whole percent of
-// temperature between neighbours, and its end is posted to the parent as
-// WM_LBUTTONUP in the editor's client coordinates. Points are kept in client
+// temperature between neighbours, and its end (the release, or the mouse
+// taken by another window) is posted to the parent as WM_LBUTTONUP in the
+// editor's client coordinates. Points are kept in client
 // pixels and handed out in whole percent of the plot.
 #pragma once
 
@@ -96,6 +97,7 @@ private:
     void OnLButtonDown(POINT at);
     void OnMouseMove(POINT at);
     void OnLButtonUp(LPARAM at);
+    void OnCaptureChanged(HWND gainer);
     void DrawGridAndAxes(CDC& dc);
     void DrawTitlesAndLabels(CDC& dc);
     void DrawReadout(CDC& dc);
@@ -104,6 +106,7 @@ private:
     int m_count = 7;
     POINT m_points[kPolycurveMaxPoints] = {};
     int m_selected = 0;
+    LPARAM m_dragEnd = 0;  // the cursor at the drag's last step, for the parent
     std::unique_ptr<CMemoryDC> m_picture;
     RECT m_client{0, 0, 0, 0};
     RECT m_plot{0, 0, 0, 0};

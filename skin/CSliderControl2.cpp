@@ -74,8 +74,8 @@ BOOL CSliderControl2::CreateFromSkin(DWORD extraStyle, CWnd* parent, UINT id, co
                                      int minimum, int maximum, int position) {
     RECT place = ReadSkinRect(section, key, skinFile, scale);
     // The thumb follows the scale (the trackbar's own is the same at every
-    // width), and no tick marks: the skin shows none.
-    Create(extraStyle | WS_CHILD | WS_VISIBLE | TBS_NOTICKS | TBS_FIXEDLENGTH, place, parent, id);
+    // width); the trackbar draws its tick marks itself.
+    Create(extraStyle | WS_CHILD | WS_VISIBLE | TBS_FIXEDLENGTH, place, parent, id);
     SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(SliderThumbLength(scale)));
     ModifyStyle(WS_TABSTOP, 0);
     ModifyStyleEx(0, WS_EX_COMPOSITED);
@@ -142,10 +142,7 @@ void CSliderControl2::OnCustomDraw(NMHDR* header, LRESULT* result) {
         DrawChannel(*draw);
         *result = CDRF_SKIPDEFAULT;
         break;
-    case TBCD_TICS:
-        *result = CDRF_SKIPDEFAULT;
-        break;
-    default:
+    default:  // the ticks: drawn by the trackbar, kept over the background below
         break;
     }
 }
@@ -194,8 +191,8 @@ void CSliderControl2::DrawChannel(const NMCUSTOMDRAW& draw) {
     RECT client;
     GetClientRect(&client);
     if (m_snapshot) {
-        // What is drawn so far (the ticks on some systems) stays over the
-        // background: AND it back into the snapshot.
+        // What is drawn so far (the tick marks, where the trackbar draws them
+        // first) stays over the background: AND it back into the snapshot.
         CMemoryDC saved(draw.hdc, client.right, client.bottom);
         if (saved.IsValid()) {
             saved.BitBlt(0, 0, client.right, client.bottom, draw.hdc, 0, 0, SRCCOPY);

@@ -25,6 +25,8 @@ CVireoDlg::CVireoDlg(CWnd* parent) : CDialogEx(IDD_VIREO_DIALOG, parent) {
 }
 
 CVireoDlg::~CVireoDlg() {
+    // Its shut-down work needs the worker's handle and the result window.
+    DestroyFromDestructor(typeid(CVireoDlg));
     if (m_worker) CloseHandle(m_worker);
     if (m_hIcon) DestroyIcon(m_hIcon);
 }

@@ -25,7 +25,7 @@ void FormatResultLine(wchar_t* buffer, size_t size, bool finished, int gpuOffset
 
 CWexlDlg::CWexlDlg(CWnd* parent) : CDialogEx(IDD_RESULT, parent) {}
 
-CWexlDlg::~CWexlDlg() = default;
+CWexlDlg::~CWexlDlg() { DestroyFromDestructor(typeid(CWexlDlg)); }
 
 BOOL CWexlDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();

@@ -329,6 +329,13 @@ TEST(DialogDestroyOrderTest, AWindowThatOutlivesItsDerivedPartIsCounted) {
     EXPECT_EQ(1, count);  // skipped: its class had gone already
     EXPECT_EQ(late + 1, CWnd::LateDestroyCount());
     EXPECT_FALSE(IsWindow(window));
+
+    // The program's end tells a test run about it, and nobody else.
+    SetEnvironmentVariableW(L"CORVANE_LATE_DESTROY_CHECK", nullptr);
+    EXPECT_EQ(3, ProgramExitCode(3));
+    SetEnvironmentVariableW(L"CORVANE_LATE_DESTROY_CHECK", L"1");
+    EXPECT_EQ(kLateDestroyExitCode, ProgramExitCode(0));
+    EXPECT_EQ(kLateDestroyExitCode, ProgramExitCode(3));
 }
 
 }  // namespace

@@ -113,6 +113,16 @@ TEST_F(KestrelStartup, AtLogonStaysHiddenUntilAskedFor) {
     EXPECT_TRUE(WaitFor([] { return IsWindowVisible(MainWindow()); }, 5000));
 }
 
+// Quit as the notification-area menu does it (WM_CLOSE): the program ends with
+// 0, not with the class layer's code for a dialog whose shut-down work was
+// skipped (the test run asks for that code).
+TEST_F(KestrelStartup, QuitEndsWithEveryDialogsShutDownWorkDone) {
+    StartFirst();
+    PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.wait(20000), 0u);
+    EXPECT_EQ(MainWindow(), nullptr);
+}
+
 TEST_F(KestrelStartup, RestartClosesTheFirstAndStarts) {
     StartFirst();
     ASSERT_TRUE(second.start(KestrelExe(), L"/R"));

@@ -418,6 +418,73 @@ TEST_F(MainWindowTest, IntervalSetsThePollPeriod) {
     }
 }
 
+// A tile's pixels as the main window shows them, row by row, and its size.
+struct TilePicture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+TilePicture PictureOf(HWND main, HWND tile) {
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    WindowCapture whole = WindowCapture::Of(main);
+    RECT r{};
+    GetClientRect(tile, &r);
+    MapWindowPoints(tile, main, reinterpret_cast<POINT*>(&r), 2);
+    TilePicture p;
+    if (!whole.valid()) return p;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) p.pixels.push_back(whole.pixel(x, y));
+    return p;
+}
+
+// What a tile paints follows the value it holds: the placeholder and the
+// same reading paint the same pixels, another reading others.
+TEST_F(MainWindowTest, TilesPaintTheirValue) {
+    kestrel.scenario("card clock_current[0]=1177000");
+    ASSERT_TRUE(kestrel.start());
+    HWND tile = kestrel.item(main(), 12337);
+    TilePicture placeholder = PictureOf(main(), tile);
+    ASSERT_GT(placeholder.width, 0);
+    kestrel.timer(main(), 12303);
+    ASSERT_EQ(WindowText(tile), L"q=0 v=1177");
+    EXPECT_EQ(PictureOf(main(), tile).pixels, placeholder.pixels);
+    kestrel.scenario("card clock_current[0]=2463000");
+    kestrel.timer(main(), 12303);
+    ASSERT_EQ(WindowText(tile), L"q=0 v=2463");
+    EXPECT_NE(PictureOf(main(), tile).pixels, placeholder.pixels);
+}
+
+// In Fahrenheit the temperature tile paints the converted number: 20 degrees
+// Celsius paint as 68 Celsius do, but for the unit.
+TEST_F(MainWindowTest, FahrenheitTilePaintsTheConvertedNumber) {
+    std::vector<TilePicture> shots;
+    for (bool fahrenheit : {false, true}) {
+        KestrelSession::setSetting(L"TemperatureUnit", fahrenheit ? L"1" : L"0");
+        kestrel.scenario(std::string("card thermal_target[0]=25600 sensor_c[0]=") + (fahrenheit ? "20" : "68"));
+        ASSERT_TRUE(kestrel.start());
+        kestrel.timer(main(), 12303);
+        shots.push_back(PictureOf(main(), kestrel.item(main(), 12338)));
+        EXPECT_EQ(kestrel.quit(), 0u);
+    }
+    ASSERT_GT(shots[0].width, 0);
+    ASSERT_EQ(shots[0].width, shots[1].width);
+    // The number's part of the tile, below the name and left of the unit.
+    const int right = shots[0].width * 60 / 100, top = shots[0].height * 40 / 100;
+    int differing = 0, inked = 0;
+    for (int y = top; y < shots[0].height; ++y) {
+        for (int x = 0; x < right; ++x) {
+            differing += shots[0].at(x, y) != shots[1].at(x, y);
+            inked += shots[0].at(x, y) != shots[0].at(2, shots[0].height - 3);
+        }
+    }
+    EXPECT_GT(inked, 50) << "no number painted";
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(MainWindowTest, PhotoAndCardNameTakeOnlyTheirOwnClicks) {
     kestrel.scenario("card\ncard name=\"NVIDIA GeForce RTX 4060\"");
     ASSERT_TRUE(kestrel.start());

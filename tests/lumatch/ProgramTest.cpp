@@ -238,7 +238,7 @@ TEST_F(LumatchProgram, BareRunOffersTheUpgradeAndFlashesIt) {
     EXPECT_EQ(0, memcmp(m->cards[0].lighting.mcu.idBlock + 12, "240", 3));
 
     PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(tool_.wait(10000), 0u);
+    EXPECT_EQ(tool_.wait(10000), 0u);  // 0, not the code for a skipped dialog shut-down
     // The driver went after the last transfer of the worker.
     uint32_t lastTransfer = 0, unload = 0;
     for (const auto& call : sim.allCalls()) {

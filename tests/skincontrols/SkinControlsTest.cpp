@@ -333,7 +333,7 @@ TEST_P(SkinControlsTest, DialogShowsEveryControlOverItsBackground) {
     EXPECT_EQ(kPositionPart, PixelOf(d.slider, d, channel.right - 4, channel.top));
 }
 
-TEST_P(SkinControlsTest, SliderThumbFollowsTheScaleAndNoTicksShow) {
+TEST_P(SkinControlsTest, SliderThumbFollowsTheScaleAndTicksShowOverTheBackground) {
     ControlsDialog& d = *dialog_;
     RECT thumb;
     d.slider.GetThumbRect(&thumb);
@@ -346,13 +346,28 @@ TEST_P(SkinControlsTest, SliderThumbFollowsTheScaleAndNoTicksShow) {
     RECT round = SliderThumbSquare(thumb);
     OffsetRect(&round, place.left, place.top);
     EXPECT_GT(shot.countPixels(0xEBEBEB, &round), 0);
-    // Background, channel, position part and thumb, and nothing else: tick
-    // marks would add pixels of their own below the channel.
-    int area = (place.right - place.left) * (place.bottom - place.top);
-    int known = 0;
-    for (COLORREF c : {kBackground, kChannel, kPositionPart, static_cast<COLORREF>(0xEBEBEB)})
-        known += shot.countPixels(c, &place);
-    EXPECT_EQ(area, known);
+    // Background, channel, position part and thumb, and the trackbar's own
+    // tick marks at the first and the last position, below the thumb, in
+    // one dark colour of their own (the system's, so read from the picture).
+    int middle = (place.right - place.left) / 2;
+    int ticksLeft = 0, ticksRight = 0, stray = 0;
+    COLORREF tick = CLR_INVALID;
+    for (int y = place.top; y < place.bottom; ++y) {
+        for (int x = place.left; x < place.right; ++x) {
+            COLORREF c = shot.pixel(x, y);
+            if (c == kBackground || c == kChannel || c == kPositionPart || c == 0xEBEBEB) continue;
+            if (tick == CLR_INVALID) tick = c;
+            if (c != tick || y - place.top < thumb.bottom) {
+                ++stray;
+                continue;
+            }
+            ++(x - place.left < middle ? ticksLeft : ticksRight);
+        }
+    }
+    EXPECT_GT(ticksLeft, 1);
+    EXPECT_GT(ticksRight, 1);
+    EXPECT_EQ(0, stray);
+    EXPECT_LT(GetRValue(tick) + GetGValue(tick) + GetBValue(tick), 3 * 0xEB);  // a mark, not the thumb's light
 }
 
 TEST_P(SkinControlsTest, PlainButtonShowsHoverAndDownAndKeepsNormalWhenDisabled) {

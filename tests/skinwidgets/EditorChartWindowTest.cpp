@@ -158,6 +158,43 @@ TEST_P(EditorChartWindowTest, DragPassesToTheHandleTheCursorReachesAndFixedEndsH
     EXPECT_EQ(1u, page_->posted.size());
 }
 
+TEST_P(EditorChartWindowTest, DragCutShortByAnotherWindowEndsAsARelease) {
+    POINT start = editor_.PixelPoint(3);
+    editor_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+    const LPARAM cursor = MAKELPARAM(start.x + 4, start.y - 6);
+    editor_.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, cursor);
+    POINT moved = editor_.PixelPoint(3);
+    ASSERT_NE(start.y, moved.y);
+    // A window on top takes the mouse in the middle of the drag.
+    HWND other = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"on top", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, other);
+    struct Gone {
+        HWND window;
+        ~Gone() {
+            ReleaseCapture();
+            DestroyWindow(window);
+        }
+    } gone{other};
+    SetCapture(other);
+    EXPECT_EQ(other, GetCapture());
+    Pump(50);
+    ASSERT_EQ(1u, page_->posted.size());
+    EXPECT_EQ(static_cast<UINT>(WM_LBUTTONUP), page_->posted[0].message);
+    EXPECT_EQ(static_cast<WPARAM>(MK_LBUTTON), page_->posted[0].wParam);
+    EXPECT_EQ(cursor, page_->posted[0].lParam);
+    // The drag is over: later moves and the late release change and tell nothing.
+    editor_.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(moved.x + 9, moved.y - 9));
+    editor_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(moved.x + 9, moved.y - 9));
+    Pump(30);
+    EXPECT_EQ(1u, page_->posted.size());
+    EXPECT_EQ(moved.x, editor_.PixelPoint(3).x);
+    EXPECT_EQ(moved.y, editor_.PixelPoint(3).y);
+    ReleaseCapture();
+    Pump(30);
+    EXPECT_EQ(1u, page_->posted.size());
+}
+
 TEST_P(EditorChartWindowTest, PressOutsideTheHandlesNeitherCapturesNorTells) {
     POINT start = editor_.PixelPoint(3);
     editor_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x + 20, start.y));

@@ -156,7 +156,7 @@ TEST_F(VellumProgram, CloseWhileConnectedEndsWithinASecond) {
     ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= 2; }, 12000));
     DWORD start = GetTickCount();
     PostMessageW(VellumWindow(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(first.wait(10000), 0u);
+    EXPECT_EQ(first.wait(10000), 0u);  // 0, not the code for a skipped dialog shut-down
     EXPECT_LT(GetTickCount() - start, 1500u);
     EXPECT_TRUE(WaitFor([&] { return panel.count("panel", "disconnect") == 1; }, 3000));
     auto unloads = sim.calls(kNvIdUnload);

@@ -190,7 +190,7 @@ TEST_F(Vireo, CardSwitchPicksTheHandle) {
         sim.configure(std::string("card\ncard\ncard\n") + kQuickScan);
         VireoRun run = RunToResult(c.arguments);
         EXPECT_TRUE(run.resultShown);
-        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.exitCode, 0u);  // 0, not the code for a skipped dialog shut-down
         auto starts = sim.calls(kStart);
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].card, c.card);

@@ -1,0 +1,44 @@
+// The fan curves as numbers: the stored text of a curve point, the duty that a
+// curve gives at a temperature, the driver's points as shares of the fan's
+// speed range, and the fixed duty of a profile held within the fan's range.
+// Temperatures in degrees C, duties and shares in whole percent.
+#pragma once
+
+#include <windows.h>
+
+// Points of the two editor kinds: the percent editor of the software curve
+// (five stored inner points) and the RPM editor of the driver's curve (three).
+constexpr int kPercentCurvePoints = 7;
+constexpr int kRpmCurvePoints = 5;
+constexpr int kFanCurveMaxPoints = kPercentCurvePoints;
+
+// A point is stored as "%010d" of temperature x 10000000 + duty x 100.
+constexpr int kFanPointTextLength = 11;  // ten digits and the null
+void EncodeFanCurvePoint(POINT point, wchar_t* text, int count);
+// False for a missing point (empty or 0), a text that is no unsigned decimal,
+// and a point outside 0..100 degrees or 0..100 %: such a value is never used.
+bool DecodeFanCurvePoint(const wchar_t* text, POINT* out);
+
+// The stored inner points 1..n-2 when every one of them is usable, else the
+// default ones: a curve is taken whole or not at all, so that a store holding
+// fewer points than the editor needs never mixes into an uneven curve.
+// `points` holds n entries; entries 0 and n-1 are left as they are.
+void ChooseFanCurve(const POINT* stored, const bool* usable, const POINT* defaults, int n, POINT* points);
+
+// The duty at temperature t along n points, linear between neighbours and
+// rounded up on a rising segment; the first point's duty below the curve, the
+// last point's above it, 0 for fewer than two points.
+int InterpolateFanPoints(const POINT* points, int n, int t);
+
+// A driver curve point's speed as a share of the fan's speed range; 0 when
+// the fan reports no range (maximum not above minimum), within 0..100.
+int DriverSpeedShare(unsigned long speed, unsigned long minimum, unsigned long maximum);
+// A share p of a range: minimum + p x (maximum - minimum) / 100.
+long ShareOfRange(int share, long minimum, long maximum);
+
+int HoldWithin(int value, int low, int high);
+
+// The duty that a profile's fixed duty `stored` sets on a fan of the given
+// range, or kNoFixedDuty when it sets none (a value not above 0).
+constexpr int kNoFixedDuty = -1;
+int FixedFanDuty(long stored, int minimum, int maximum);

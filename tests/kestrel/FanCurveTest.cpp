@@ -1,0 +1,216 @@
+// The fan curves as numbers: stored point texts both ways, the interpolation
+// over a point list, the driver points as shares and the fixed duty of a
+// profile, as tables.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "Kestrel/FanCurve.h"
+#include "Kestrel/FanDlg.h"
+
+namespace {
+
+TEST(FanCurvePoint, EncodesTenDigits) {
+    struct Case {
+        POINT point;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {{60, 45}, L"0600004500"},
+        {{0, 1}, L"0000000100"},
+        {{100, 100}, L"1000010000"},
+        {{7, 93}, L"0070009300"},
+    };
+    for (const Case& c : cases) {
+        wchar_t text[kFanPointTextLength];
+        EncodeFanCurvePoint(c.point, text, kFanPointTextLength);
+        EXPECT_EQ(std::wstring(c.text), text) << c.point.x << "," << c.point.y;
+        POINT back{-1, -1};
+        ASSERT_TRUE(DecodeFanCurvePoint(text, &back));
+        EXPECT_EQ(c.point.x, back.x);
+        EXPECT_EQ(c.point.y, back.y);
+    }
+}
+
+TEST(FanCurvePoint, DecodesOrRefuses) {
+    struct Case {
+        const wchar_t* text;
+        bool usable;
+        POINT point;
+    };
+    const Case cases[] = {
+        {L"0600004500", true, {60, 45}},
+        {L"600004500", true, {60, 45}},  // leading zeros are not needed
+        {L"0600004599", true, {60, 45}},  // the last two digits are below a percent
+        {L"0600104500", true, {60, 45}},  // digits between the fields are not read
+        {L"0000000000", false, {}},       // 0 is a missing point
+        {L"", false, {}},
+        {L"abc", false, {}},
+        {L"-600004500", false, {}},
+        {L"1010004500", false, {}},  // 101 degrees
+        {L"0600010100", false, {}},  // 101 %
+        {L"0600099900", false, {}},  // 999 %
+        {L"99999999999999999999999", false, {}},
+    };
+    for (const Case& c : cases) {
+        POINT out{-7, -7};
+        EXPECT_EQ(c.usable, DecodeFanCurvePoint(c.text, &out)) << std::string(c.text, c.text + wcslen(c.text));
+        if (c.usable) {
+            EXPECT_EQ(c.point.x, out.x);
+            EXPECT_EQ(c.point.y, out.y);
+        } else {
+            EXPECT_EQ(-7, out.x);  // a refused text leaves the point alone
+        }
+    }
+}
+
+TEST(FanCurvePoint, CurveIsTakenWholeOrFromTheDefaults) {
+    const POINT stored[5] = {{0, 0}, {20, 31}, {40, 52}, {60, 73}, {0, 0}};
+    const POINT defaults[5] = {{0, 0}, {10, 30}, {50, 60}, {90, 95}, {0, 0}};
+    struct Case {
+        const char* what;
+        bool usable[5];
+        const POINT* expected;
+    };
+    const Case cases[] = {
+        {"all stored", {false, true, true, true, false}, stored},
+        {"one missing", {false, true, false, true, false}, defaults},
+        {"last missing", {false, true, true, false, false}, defaults},
+    };
+    for (const Case& c : cases) {
+        POINT points[5] = {{1, 2}, {}, {}, {}, {100, 98}};
+        ChooseFanCurve(stored, c.usable, defaults, 5, points);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(c.expected[i].x, points[i].x) << c.what << " " << i;
+            EXPECT_EQ(c.expected[i].y, points[i].y) << c.what << " " << i;
+        }
+        EXPECT_EQ(1, points[0].x) << c.what;
+        EXPECT_EQ(98, points[4].y) << c.what;
+    }
+}
+
+TEST(FanCurveInterpolation, Table) {
+    // Ends at the fan's range, a rising run, an equal-x step and a falling segment.
+    const POINT curve[7] = {{0, 30}, {30, 40}, {70, 75}, {80, 80}, {80, 90}, {90, 70}, {100, 95}};
+    struct Case {
+        int t;
+        int duty;
+    };
+    const Case cases[] = {
+        {-5, 30},   // below the first point
+        {0, 30},    // on the first point
+        {15, 35},   // 30 + 5
+        {29, 40},   // 30 + 9.67 rounded up
+        {30, 40},   // on a point
+        {31, 41},   // 40.875 rounded up
+        {50, 58},   // 57.5 rounded up
+        {70, 75},
+        {79, 80},   // 79.5 rounded up
+        {80, 90},   // both points at 80: the larger duty
+        {85, 81},   // falling: 90 - 10, the formula rounds toward the higher duty
+        {86, 79},   // 90 - 12 rounded up
+        {95, 83},   // 82.5 rounded up
+        {100, 95},  // on the last point
+        {120, 95},  // above the last point
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.duty, InterpolateFanPoints(curve, 7, c.t)) << c.t;
+}
+
+TEST(FanCurveInterpolation, ShortCurves) {
+    const POINT one[1] = {{40, 60}};
+    EXPECT_EQ(0, InterpolateFanPoints(one, 1, 50));
+    EXPECT_EQ(0, InterpolateFanPoints(one, 0, 50));
+    const POINT flat[2] = {{50, 20}, {50, 70}};
+    EXPECT_EQ(70, InterpolateFanPoints(flat, 2, 50));
+    EXPECT_EQ(20, InterpolateFanPoints(flat, 2, 49));
+    EXPECT_EQ(70, InterpolateFanPoints(flat, 2, 51));
+}
+
+TEST(FanCurveRanges, DriverSpeedShares) {
+    struct Case {
+        unsigned long speed, minimum, maximum;
+        int share;
+    };
+    const Case cases[] = {
+        {1860, 600, 3200, 48},  // 48.46 truncated
+        {600, 600, 3200, 0},
+        {3200, 600, 3200, 100},
+        {500, 600, 3200, 0},     // below the range
+        {3500, 600, 3200, 100},  // above it
+        {1500, 0, 0, 0},         // no range: nothing to divide by
+        {1500, 3200, 600, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.share, DriverSpeedShare(c.speed, c.minimum, c.maximum)) << c.speed;
+    EXPECT_EQ(65, ShareOfRange(50, 30, 100));
+    EXPECT_EQ(1900, ShareOfRange(50, 600, 3200));
+    EXPECT_EQ(30, ShareOfRange(0, 30, 100));
+    EXPECT_EQ(100, ShareOfRange(100, 30, 100));
+    EXPECT_EQ(64, ShareOfRange(49, 30, 100));  // 30 + 34.3 truncated
+}
+
+TEST(FanCurveRanges, FixedDutyOfAProfile) {
+    struct Case {
+        long stored;
+        int minimum, maximum, duty;
+    };
+    const Case cases[] = {
+        {55, 30, 90, 55},  {95, 30, 90, 90}, {91, 30, 90, 90},           {90, 30, 90, 90},
+        {20, 30, 90, 30},  {29, 30, 90, 30}, {30, 30, 90, 30},           {1, 30, 90, 30},
+        {0, 30, 90, kNoFixedDuty}, {-5, 30, 90, kNoFixedDuty},
+        {40, 0, 0, 0},  // an unreadable range: the maximum rule first
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.duty, FixedFanDuty(c.stored, c.minimum, c.maximum)) << c.stored;
+    EXPECT_EQ(30, HoldWithin(12, 30, 90));
+    EXPECT_EQ(90, HoldWithin(95, 30, 90));
+    EXPECT_EQ(42, HoldWithin(42, 30, 90));
+}
+
+TEST(FanPageRects, SkinNumbersWithTheirDefaults) {
+    struct Case {
+        const wchar_t* value;
+        FanSkinNumbers n;
+    };
+    const Case cases[] = {
+        {L"32, 248, 760, 512", {32, 248, 760, 512}},
+        {L"32\t248\n760 512", {32, 248, 760, 512}},
+        {L" 32 ,, 108", {32, 108, 33, 109}},
+        {L"40", {40, 0, 41, 1}},
+        {L"", {0, 0, 1, 1}},
+        {L"5, 6, 70", {5, 6, 70, 7}},
+    };
+    for (const Case& c : cases) {
+        FanSkinNumbers n = ParseFanSkinNumbers(c.value);
+        EXPECT_EQ(c.n.x, n.x);
+        EXPECT_EQ(c.n.y, n.y);
+        EXPECT_EQ(c.n.r, n.r);
+        EXPECT_EQ(c.n.b, n.b);
+    }
+}
+
+TEST(FanPageRects, EditorsAndCheckBoxesAtTheirScale) {
+    RECT editor = FanEditorRect({32, 248, 760, 512}, 2.0 / 3.0);
+    EXPECT_EQ(21, editor.left);  // 21.33
+    EXPECT_EQ(165, editor.top);  // 165.33
+    EXPECT_EQ(507, editor.right);  // 506.67
+    EXPECT_EQ(341, editor.bottom);  // 341.33
+    struct Case {
+        double scale, dpi;
+        RECT box;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, {32, 108, 45, 121}},
+        {2.0 / 3.0, 1.0, {21, 72, 34, 85}},  // 21.33 and 72.0
+        {1.0, 1.5, {26, 105, 45, 124}},      // 13 x 1.5 = 19.5 wide, right edge kept
+        {2.0 / 3.0, 2.0, {8, 66, 34, 92}},
+    };
+    for (const Case& c : cases) {
+        RECT r = FanCheckBoxRect({32, 108, 33, 109}, c.scale, c.dpi);
+        EXPECT_EQ(c.box.left, r.left) << c.scale << " " << c.dpi;
+        EXPECT_EQ(c.box.top, r.top) << c.scale << " " << c.dpi;
+        EXPECT_EQ(c.box.right, r.right) << c.scale << " " << c.dpi;
+        EXPECT_EQ(c.box.bottom, r.bottom) << c.scale << " " << c.dpi;
+    }
+}
+
+}  // namespace

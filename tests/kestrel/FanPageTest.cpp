@@ -1,0 +1,451 @@
+// The fan page and the fan tick of the real Kestrel under Wine on the
+// simulated card: the modes as the user picks them, what they store and what
+// the card's fans then do, the one-cooler card, the swapped key sets, the
+// duty slider, and the tick on two cards. A default card has two coolers
+// with the driver's fan policy: its first fan is cooler 2 (duty 30 to 100 %,
+// 600 to 3000 rpm, resting at 47 %), policy and arbiter 1.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "Artifacts.h"
+#include "KestrelSession.h"
+#include "Kestrel/FanCurve.h"
+
+namespace {
+
+using testsupport::IsChecked;
+using testsupport::KestrelSession;
+using testsupport::WindowRectOf;
+using testsupport::WindowText;
+
+constexpr uint32_t kCoolerControlSet = 0xA58971A5;
+constexpr UINT kTimerFan = 12304;
+constexpr UINT kRestoreAll = 12317;
+
+// The first fan's controls, then the second fan's.
+constexpr UINT kAuto1 = 12421, kFixed1 = 12422, kUser1 = 12423, kFanStop1 = 12427, kSlider1 = 12429;
+constexpr UINT kValue1 = 12435, kPercent1 = 12436, kRpm1 = 12437, kFanStopLabel1 = 12445;
+constexpr UINT kAuto2 = 12424, kUser2 = 12426;
+const UINT kSecondFanControls[] = {12424, 12425, 12426, 12428, 12430, 12438, 12439,
+                                   12440, 12441, 12442, 12443, 12444, 12446};
+
+std::wstring PointText(int temperature, int duty) {
+    wchar_t text[kFanPointTextLength];
+    EncodeFanCurvePoint(POINT{temperature, duty}, text, kFanPointTextLength);
+    return text;
+}
+
+POINT Decode(const std::wstring& text) {
+    POINT p{-1, -1};
+    EXPECT_TRUE(DecodeFanCurvePoint(text.c_str(), &p)) << std::string(text.begin(), text.end());
+    return p;
+}
+
+// A copy of the program whose skin asks for the full 1920-pixel size.
+std::wstring ProgramAt1920() {
+    std::wstring folder = testsupport::ArtifactPath(L"kestrel_fan1920");
+    std::wstring from = testsupport::ProgramFolder();
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW((folder + L"\\UI").c_str(), nullptr);
+    CopyFileW((from + L"Kestrel.exe").c_str(), (folder + L"\\Kestrel.exe").c_str(), FALSE);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((from + L"UI\\*").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        CopyFileW((from + L"UI\\" + found.cFileName).c_str(), (folder + L"\\UI\\" + found.cFileName).c_str(), FALSE);
+    }
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    WritePrivateProfileStringW(L"DIALOG", L"Shrink", L"1920", (folder + L"\\UI\\Kestrel.cfg").c_str());
+    return folder + L"\\Kestrel.exe";
+}
+
+class FanPageTest : public testsupport::KestrelTest {
+protected:
+    // A fan value as the card holds it and as its active profile 1 holds
+    // it, so that the profile applied at start brings the same.
+    void Store(int card, const std::wstring& name, const std::wstring& value) {
+        kestrel.setCardValue(card, name.c_str(), value);
+        kestrel.setCardValue(card, (L"UserMode1" + name).c_str(), value);
+    }
+    void StoreCurve(int card, const std::vector<POINT>& points, const wchar_t* prefix = L"FanCrvPt") {
+        for (size_t i = 0; i < points.size(); ++i) {
+            Store(card, prefix + std::to_wstring(i + 1), PointText(points[i].x, points[i].y));
+        }
+    }
+    HWND OpenFanPage() {
+        kestrel.showPage(testsupport::FanPage);
+        HWND page = kestrel.page(testsupport::FanPage);
+        EXPECT_NE(page, nullptr);
+        kestrel.sync(page);
+        return page;
+    }
+    bool Shown(HWND page, UINT id) { return IsWindowVisible(kestrel.item(page, id)) != FALSE; }
+    bool Enabled(HWND page, UINT id) { return IsWindowEnabled(kestrel.item(page, id)) != FALSE; }
+    // Writes of one level only (the 5-second timer may add its own).
+    static void ExpectOnly(const std::vector<uint32_t>& levels, uint32_t level) {
+        EXPECT_FALSE(levels.empty());
+        for (uint32_t l : levels) EXPECT_EQ(l, level);
+    }
+    void Remove(int card, const std::wstring& name) {
+        for (const std::wstring& n : {name, L"UserMode1" + name}) {
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, kestrel.cardKey(card).c_str(), 0, KEY_SET_VALUE, &key) != 0) return;
+            RegDeleteValueW(key, n.c_str());
+            RegCloseKey(key);
+        }
+    }
+    std::wstring Value(const wchar_t* name, int card = 0) { return kestrel.cardValue(card, name); }
+    nvsim::SimCooler Cooler(int card, int index) { return kestrel.sim().snapshot()->cards[card].fans.coolers[index]; }
+    // The levels written to cooler `id` of `card` since the log was cleared.
+    std::vector<uint32_t> LevelsWritten(int card, uint32_t id) {
+        std::vector<uint32_t> levels;
+        for (const auto& c : kestrel.sim().calls(kCoolerControlSet)) {
+            if (c.card == card && c.args[1] == id) levels.push_back(c.args[2]);
+        }
+        return levels;
+    }
+};
+
+TEST_F(FanPageTest, UserOnAPolicyCardRunsThreePointsInTheDriver) {
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start());
+    StoreCurve(0, {{30, 20}, {55, 50}, {80, 90}});
+    HWND page = OpenFanPage();
+    // The RPM editor is the one shown, disabled until User.
+    EXPECT_TRUE(IsChecked(kestrel.item(page, kAuto1)));
+    EXPECT_TRUE(Shown(page, kRpm1));
+    EXPECT_FALSE(Shown(page, kPercent1));
+    EXPECT_FALSE(Enabled(page, kRpm1));
+    EXPECT_FALSE(Shown(page, kFanStopLabel1));
+    // The default key set: the first fan on the left.
+    RECT pageRect = WindowRectOf(page);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 21);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto2)).left - pageRect.left, 549);
+
+    kestrel.sim().clearLog();
+    kestrel.command(page, kUser1);
+    EXPECT_TRUE(IsChecked(kestrel.item(page, kUser1)));
+    EXPECT_FALSE(IsChecked(kestrel.item(page, kAuto1)));
+    EXPECT_TRUE(Enabled(page, kRpm1));
+    EXPECT_TRUE(Shown(page, kFanStopLabel1));
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"3");
+    EXPECT_EQ(Value(L"FanCrvPt1"), L"0300002000");
+    EXPECT_EQ(Value(L"FanCrvPt2"), L"0550005000");
+    EXPECT_EQ(Value(L"FanCrvPt3"), L"0800009000");
+    EXPECT_FALSE(kestrel.cardValueExists(0, L"FanCrvPt4"));
+    EXPECT_EQ(Value(L"FanStop"), L"1");
+    // Each point's share of the fan's duty (30-100 %) and speed (600-3000 rpm).
+    auto machine = kestrel.sim().snapshot();
+    const nvsim::SimFanModel& fans = machine->cards[0].fans;
+    const struct {
+        int temperature, duty;
+        uint32_t speed;
+    } sent[3] = {{30, 44, 1080}, {55, 65, 1800}, {80, 93, 2760}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(fans.policies[1].points[k].temperature, sent[k].temperature * 256) << k;
+        EXPECT_EQ(fans.policies[1].points[k].duty, static_cast<uint32_t>(sent[k].duty) * 65536 / 100) << k;
+        EXPECT_EQ(fans.policies[1].points[k].speed, sent[k].speed) << k;
+    }
+    EXPECT_EQ(fans.coolers[1].manual, 0u);  // the driver runs the curve
+    EXPECT_EQ(fans.arbiters[1].fanStop, 1u);
+
+    // Fan stop off, applied at once.
+    kestrel.command(page, kFanStop1);
+    EXPECT_EQ(Value(L"FanStop"), L"0");
+    EXPECT_EQ(kestrel.sim().snapshot()->cards[0].fans.arbiters[1].fanStop, 0u);
+
+    // Auto: the driver's default points are stored (40, 62 and 84 degrees at
+    // 900, 1650 and 3000 rpm), its default curve and fan stop are back.
+    kestrel.command(page, kAuto1);
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"0");
+    EXPECT_EQ(Value(L"FanCrvPt1"), L"0400001200");
+    EXPECT_EQ(Value(L"FanCrvPt2"), L"0620004300");
+    EXPECT_EQ(Value(L"FanCrvPt3"), L"0840010000");
+    machine = kestrel.sim().snapshot();
+    EXPECT_EQ(machine->cards[0].fans.policies[1].points[0].temperature, 40 * 256);
+    EXPECT_EQ(machine->cards[0].fans.arbiters[1].fanStop, 1u);
+    EXPECT_FALSE(Shown(page, kFanStopLabel1));
+    EXPECT_FALSE(Enabled(page, kRpm1));
+}
+
+TEST_F(FanPageTest, UserOnACardWithoutPolicyRunsFivePointsFromTheTemperature) {
+    kestrel.scenario("card fan_policy_flags=0");  // 52 degrees
+    ASSERT_TRUE(kestrel.start());
+    const std::vector<POINT> curve = {{20, 35}, {35, 45}, {50, 60}, {65, 80}, {80, 95}};
+    StoreCurve(0, curve);
+    HWND page = OpenFanPage();
+    EXPECT_TRUE(Shown(page, kPercent1));
+    EXPECT_FALSE(Shown(page, kRpm1));
+    kestrel.command(page, kUser1);
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"2");
+    for (size_t i = 0; i < curve.size(); ++i) {
+        std::wstring name = L"FanCrvPt" + std::to_wstring(i + 1);
+        EXPECT_EQ(Value(name.c_str()), PointText(curve[i].x, curve[i].y)) << i;
+    }
+    // 52 degrees between (50, 60) and (65, 80): 62.67, rounded up.
+    nvsim::SimCooler first = Cooler(0, 1);
+    EXPECT_EQ(first.manual, 1u);
+    EXPECT_EQ(first.setLevel, 63u);
+    kestrel.saveScreenshot(L"kestrel_fan_page_1280.png");
+
+    // Auto keeps the user's curve where the driver has none to give.
+    kestrel.command(page, kAuto1);
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"0");
+    EXPECT_EQ(Value(L"FanCrvPt1"), L"0200003500");
+    EXPECT_EQ(Cooler(0, 1).manual, 0u);
+}
+
+TEST_F(FanPageTest, FullSizePageShowsTheDriverCurve) {
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start(L"", true, ProgramAt1920()));
+    StoreCurve(0, {{30, 20}, {55, 50}, {80, 90}});
+    HWND page = OpenFanPage();
+    kestrel.command(page, kUser1);
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"3");
+    RECT pageRect = WindowRectOf(page);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 32);  // unscaled
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kRpm1)).right - pageRect.left, 760);
+    kestrel.saveScreenshot(L"kestrel_fan_page_1920.png");
+}
+
+// A stored curve is used whole or not at all: a point outside the ranges,
+// or fewer points than the editor needs, give the default curve (from 10 to
+// 90 degrees, from the minimum to the maximum duty).
+TEST_F(FanPageTest, UnusableStoredCurvesGiveTheDefaultCurve) {
+    kestrel.scenario("card fan_policy_flags=0");
+    ASSERT_TRUE(kestrel.start());
+    HWND page = OpenFanPage();
+    struct Row {
+        const char* what;
+        std::vector<std::wstring> texts;  // FanCrvPt1 ..
+        bool usable;
+    };
+    const Row rows[] = {
+        {"whole", {L"0200003500", L"0350004500", L"0500006000", L"0650008000", L"0800009500"}, true},
+        {"101 %", {L"0200003500", L"0350004500", L"0500010100", L"0650008000", L"0800009500"}, false},
+        {"150 degrees", {L"0200003500", L"0350004500", L"1500006000", L"0650008000", L"0800009500"}, false},
+        {"three points", {L"0200003500", L"0350004500", L"0500006000", L"", L""}, false},
+        {"a zero", {L"0200003500", L"0000000000", L"0500006000", L"0650008000", L"0800009500"}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (size_t i = 0; i < r.texts.size(); ++i) {
+            std::wstring name = L"FanCrvPt" + std::to_wstring(i + 1);
+            if (r.texts[i].empty()) Remove(0, name);
+            else Store(0, name, r.texts[i]);
+        }
+        kestrel.command(page, kAuto1);
+        SendMessageW(page, WM_SHOWWINDOW, TRUE, 0);  // the refresh loads the stored curve
+        kestrel.command(page, kUser1);               // and User stores what the editor holds
+        if (r.usable) {
+            EXPECT_EQ(Value(L"FanCrvPt1"), L"0200003500");
+            EXPECT_EQ(Value(L"FanCrvPt3"), L"0500006000");
+            continue;
+        }
+        EXPECT_EQ(Value(L"FanCrvPt1"), L"0100003000");
+        EXPECT_EQ(Value(L"FanCrvPt5"), L"0900010000");
+        POINT middle = Decode(Value(L"FanCrvPt3"));
+        EXPECT_EQ(middle.x, 50);
+        EXPECT_EQ(middle.y, 65);
+    }
+}
+
+TEST_F(FanPageTest, OneCoolerCardHidesAndNeverWritesTheSecondFan) {
+    kestrel.scenario("card coolers=one");
+    ASSERT_TRUE(kestrel.start());
+    HWND page = OpenFanPage();
+    for (UINT id : kSecondFanControls) EXPECT_FALSE(Shown(page, id)) << id;
+    EXPECT_TRUE(Shown(page, kAuto1));
+    for (UINT id : {kFixed1, kAuto1, kUser1}) kestrel.command(page, id);
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"3");
+    // Restore All selects both fans' Auto: the first fan's is stored, the
+    // second fan's set stays hidden.
+    PostMessageW(kestrel.main(), WM_COMMAND, kRestoreAll, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (box = FindWindowW(L"#32770", L"Restore All - Corvane")) != nullptr; },
+                                     5000));
+    SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindow(box); }, 5000));
+    kestrel.sync(kestrel.main());
+    for (UINT id : kSecondFanControls) EXPECT_FALSE(Shown(page, id)) << id;
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"0");
+    for (const wchar_t* name : {L"Fan2CtrlMode", L"Fan2Stop", L"Fan2CrvPt1"}) {
+        EXPECT_FALSE(kestrel.cardValueExists(0, name)) << std::wstring(name).c_str();
+    }
+}
+
+TEST_F(FanPageTest, FanSwapTradesTheKeySetsButNotTheFans) {
+    kestrel.setSetting(L"FanSwap", L"1");
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start());
+    HWND page = OpenFanPage();
+    RECT pageRect = WindowRectOf(page);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 549);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto2)).left - pageRect.left, 21);
+    RECT editor = WindowRectOf(kestrel.item(page, kRpm1));
+    EXPECT_EQ(editor.left - pageRect.left, 549);  // "Polycurve2" at 824
+    kestrel.command(page, kUser1);
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"3");
+    EXPECT_EQ(Value(L"Fan2CtrlMode"), L"0");
+    EXPECT_EQ(kestrel.sim().snapshot()->cards[0].fans.policies[1].custom, 1u);  // the first fan's policy
+}
+
+TEST_F(FanPageTest, SliderShowsWhileTrackingAndAppliesAtTheEnd) {
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start());
+    HWND page = OpenFanPage();
+    HWND slider = kestrel.item(page, kSlider1);
+    EXPECT_FALSE(Enabled(page, kSlider1));
+    kestrel.command(page, kFixed1);
+    EXPECT_TRUE(Enabled(page, kSlider1));
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"1");
+    EXPECT_EQ(Cooler(0, 1).setLevel, 47u);  // the duty it had
+    struct Row {
+        WORD code;
+        int position;
+        bool applied;
+    };
+    const Row rows[] = {
+        {TB_THUMBTRACK, 72, false}, {TB_ENDTRACK, 72, true},     {TB_LINEDOWN, 81, false},
+        {TB_THUMBPOSITION, 64, true}, {TB_PAGEUP, 40, false},     {TB_ENDTRACK, 40, true},
+    };
+    uint32_t level = 47;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        kestrel.sim().clearLog();
+        SendMessageW(slider, TBM_SETPOS, TRUE, r.position);
+        SendMessageW(page, WM_HSCROLL, MAKEWPARAM(r.code, r.position), reinterpret_cast<LPARAM>(slider));
+        EXPECT_EQ(WindowText(kestrel.item(page, kValue1)), std::to_wstring(r.position));
+        if (r.applied) level = static_cast<uint32_t>(r.position);
+        EXPECT_EQ(LevelsWritten(0, 2).size(), r.applied ? 1u : 0u);
+        EXPECT_EQ(Cooler(0, 1).setLevel, level);
+    }
+}
+
+TEST_F(FanPageTest, ClicksOnTheDisabledSliderAndCurveChooseTheirMode) {
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start());
+    HWND page = OpenFanPage();
+    auto clickOn = [&](UINT id) {
+        RECT r = WindowRectOf(kestrel.item(page, id));
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(page, &at);
+        SendMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(kestrel.main(), WM_LBUTTONUP, 0, 0);  // ends the page drag that follows
+        kestrel.sync(kestrel.main());
+    };
+    clickOn(kSlider1);
+    EXPECT_TRUE(IsChecked(kestrel.item(page, kFixed1)));
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"1");
+    clickOn(kRpm1);
+    EXPECT_TRUE(IsChecked(kestrel.item(page, kUser1)));
+    EXPECT_EQ(Value(L"FanCtrlMode"), L"3");
+    // The second fan's set counts too.
+    clickOn(12430);
+    EXPECT_EQ(Value(L"Fan2CtrlMode"), L"1");
+}
+
+// The tick drives every card's software-curve fans from that card's own
+// temperature and leaves the other modes alone.
+TEST_F(FanPageTest, TickFollowsEachCardsOwnTemperature) {
+    // Fans under manual control cool the simulated card against the level
+    // its driver keeps; each card's resting levels are the duties expected
+    // here, so that the temperatures stay where the scenario puts them.
+    const std::string machine0 = "card fan_policy_flags=0 sensor_c[0]=52 cooler_auto_level[0]=66 "
+                                 "cooler_auto_level[1]=63\n";
+    const std::string unlimited = " thermal_target[0]=25600";  // no target holds the second card back
+    kestrel.scenario(machine0 + "card fan_policy_flags=0 sensor_c[0]=70 cooler_auto_level[1]=65" + unlimited);
+    const std::vector<POINT> curve0 = {{20, 35}, {35, 45}, {50, 60}, {65, 80}, {80, 95}};
+    const std::vector<POINT> curve1 = {{30, 40}, {45, 50}, {60, 55}, {75, 70}, {90, 90}};
+    for (int card : {0, 1}) {
+        Store(card, L"FanCtrlMode", L"2");
+        StoreCurve(card, card == 0 ? curve0 : curve1);
+    }
+    Store(0, L"Fan2CtrlMode", L"1");  // fixed: the tick leaves it
+    kestrel.setCardValue(0, L"UserMode1FS2", L"66");
+    ASSERT_TRUE(kestrel.start());
+    EXPECT_EQ(Cooler(0, 0).setLevel, 66u);  // the apply at start
+    // 52 degrees on curve 0: 62.67 rounded up; 70 degrees on curve 1: 65.
+    EXPECT_EQ(Cooler(0, 1).setLevel, 63u);
+    EXPECT_EQ(Cooler(1, 1).setLevel, 65u);
+
+    kestrel.sim().clearLog();
+    kestrel.timer(kestrel.main(), kTimerFan);
+    ExpectOnly(LevelsWritten(0, 2), 63);
+    ExpectOnly(LevelsWritten(1, 2), 65);
+    EXPECT_TRUE(LevelsWritten(0, 1).empty());  // mode 1 waits for the next apply
+    EXPECT_TRUE(LevelsWritten(1, 1).empty());  // no mode stored
+
+    // Only the second card warms: only its duty follows.
+    kestrel.sim().configure(machine0 + "card fan_policy_flags=0 sensor_c[0]=84 cooler_auto_level[1]=82" + unlimited);
+    kestrel.sim().clearLog();
+    kestrel.timer(kestrel.main(), kTimerFan);
+    ExpectOnly(LevelsWritten(0, 2), 63);
+    ExpectOnly(LevelsWritten(1, 2), 82);  // 70 + 12 between (75, 70) and (90, 90)
+    EXPECT_EQ(Cooler(0, 1).setLevel, 63u);
+    EXPECT_EQ(Cooler(1, 1).setLevel, 82u);
+}
+
+// The apply at start sets each fixed-duty fan from its own card's active
+// profile, held within the fan's range; a value not above 0 sets nothing.
+TEST_F(FanPageTest, FixedDutyOfTheActiveProfileOnApply) {
+    struct Row {
+        const char* what;
+        const wchar_t* stored;  // null: missing
+        int profile;
+        bool set;
+        uint32_t level;
+    };
+    const Row rows[] = {
+        {"inside", L"55", 1, true, 55},  {"above the maximum", L"150", 2, true, 100},
+        {"below the minimum", L"12", 3, true, 30}, {"zero", L"0", 4, false, 0},
+        {"negative", L"-5", 5, false, 0}, {"missing", nullptr, 6, false, 0},
+    };
+    std::string scenario;
+    for (size_t i = 0; i < std::size(rows); ++i) scenario += "card\n";
+    // Two more cards: the driver's curve with fan stop off, and Auto on a
+    // card whose fan stop and curve were left changed.
+    const int driverCurve = static_cast<int>(std::size(rows)), automatic = driverCurve + 1;
+    scenario += "card\ncard arbiter_fan_stop[1]=0 fan_policy_custom[1]=1 curve_temp[1][0]=5120\n";
+    kestrel.scenario(scenario);
+    Store(driverCurve, L"FanCtrlMode", L"3");
+    kestrel.setCardValue(driverCurve, L"FanStop", L"0");
+    Store(automatic, L"FanCtrlMode", L"0");
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        int card = static_cast<int>(i);
+        const Row& r = rows[i];
+        std::wstring profile = L"UserMode" + std::to_wstring(r.profile);
+        kestrel.setCardValue(card, L"UserModeActive", std::to_wstring(r.profile));
+        kestrel.setCardValue(card, L"FanCtrlMode", L"1");
+        kestrel.setCardValue(card, (profile + L"FanCtrlMode").c_str(), L"1");
+        if (r.stored) kestrel.setCardValue(card, (profile + L"FS").c_str(), r.stored);
+        // Another profile's value is not this card's.
+        std::wstring other = L"UserMode" + std::to_wstring(r.profile % 6 + 1) + L"FS";
+        kestrel.setCardValue(card, other.c_str(), L"77");
+    }
+    ASSERT_TRUE(kestrel.start());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        nvsim::SimCooler first = Cooler(static_cast<int>(i), 1);
+        EXPECT_EQ(first.manual, rows[i].set ? 1u : 0u);
+        if (rows[i].set) {
+            EXPECT_EQ(first.setLevel, rows[i].level);
+        }
+        EXPECT_TRUE(kestrel.sim().snapshot()->cards[i].fans.coolers[0].manual == 0);  // no second mode stored
+    }
+    auto machine = kestrel.sim().snapshot();
+    const nvsim::SimFanModel& curve = machine->cards[driverCurve].fans;
+    EXPECT_EQ(curve.policies[1].custom, 1u);
+    EXPECT_EQ(curve.arbiters[1].fanStop, 0u);
+    EXPECT_EQ(curve.coolers[1].manual, 0u);
+    const nvsim::SimFanModel& restored = machine->cards[automatic].fans;
+    EXPECT_EQ(restored.policies[1].custom, 0u);
+    EXPECT_EQ(restored.policies[1].points[0].temperature, 40 * 256);
+    EXPECT_EQ(restored.arbiters[1].fanStop, 1u);
+}
+
+}  // namespace
