@@ -1,24 +1,70 @@
 // The overclocking page: a skinned page owned by the main window, placed at the skin's
-// page offset and shown by its page button. The main window calls only the
-// operations below; the page's own controls and logic fill them.
+// page offset and shown by its page button. Six sliders (graphics and memory clock
+// offsets, voltage, power target, temperature target, frame-rate limit), their labels,
+// Save, Reset, Linked, Prioritize and the button that starts vireo.
 #pragma once
 
 #include "Kestrel/CPageDlg.h"
+#include "Kestrel/OverclockValues.h"
+#include "classlayer/CGdiObject.h"
+#include "skin/CButtonCtrl.h"
+#include "skin/CCButton.h"
+#include "skin/CSliderControl2.h"
+#include "skin/CTransparentStatic2.h"
 
 class OCDlg : public CPageDlg {
 public:
     explicit OCDlg(CWnd* parent = nullptr);
     ~OCDlg() override;
 
+    BOOL OnInitDialog() override;
+
+    // Ranges, positions and texts from the driver, each behind its reading.
     void RefreshOverclockPage();
     void ApplyTooltipSettings();
-    // Restore defaults: the page's values back to the driver's defaults,
+    // The controls back to the defaults; nothing reaches the card.
     void ResetOverclock();
-    // then written to the selected card.
+    // The page's values to the selected card, then as its apply ends.
     void ApplyOverclock();
-    // The toggle state of the Linked button (1 toggled), which the profile save stores.
-    int GetLinkedState() const;
+    // Whether Linked is on (the profile save stores it).
+    int LinkedState() const { return m_linked.GetToggleState(); }
+
+    // The sliders in member order.
+    enum Slider { GpuClock, MemoryClock, Voltage, PowerTarget, TempTarget, FrameRate, kSliderCount };
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    bool m_resetPending = false;
+    // The labels whose texts the page rewrites, by role.
+    enum Label {
+        GpuClockValue, MemoryClockValue, VoltageValue, FrameRateValue, PowerValue, TempValue, TempUnit,
+    };
+    void OnOcCommand(UINT id);
+    void OnHScroll();
+    void OnShowWindow(BOOL show);
+
+    void CreateSliders();
+    void CreateLabels();
+    void CreateButtons();
+    void SetValueText(Label label, const std::wstring& text);
+    void RefreshClock(Slider slider, int domain);
+    void ShowLinkedTemperature();
+    void ShowTemperatureText();
+    void ShowFrameRateText();
+    // One clock offset: to a VF-offset worker on a curve card, else as the
+    // performance-state delta where it changed.
+    void ApplyClock(Slider slider, int domain);
+    void LaunchVireo();
+    HWND HostWindow() const;
+
+    CSliderControl2 m_sliders[kSliderCount];
+    CFont m_smallFont;
+    CFont m_largeFont;
+    CTransparentStatic2 m_labels[20];
+    CCButton m_vireo;
+    CButtonCtrl m_save;
+    CButtonCtrl m_reset;
+    CButtonCtrl m_linked;
+    CButtonCtrl m_prioritize;
 };

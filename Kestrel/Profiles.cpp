@@ -238,7 +238,7 @@ void CKsDlg::SaveProfile(int profile) {
         card.Store(L"GPUTempPriority", ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 5));
     }
     if (ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, 0, 0) > 0) {
-        card.Store(L"Linked", m_ocPage.GetLinkedState() ? 1 : 0);
+        card.Store(L"Linked", m_ocPage.LinkedState() ? 1 : 0);
     }
     if (GetPstates20VoltageMaxNvAPI(gpu, kVoltageCore, 3) > 0) {
         card.Store(L"GPUMaxVolt", GetPstates20VoltageMaxNvAPI(gpu, kVoltageCore, 0));

@@ -368,6 +368,73 @@ int Ticks(const std::wstring& exe, int count) {
     return 0;
 }
 
+// The status page, opened by its button: its charts are the page's own windows.
+constexpr UINT kStatusPageButton = 12326;
+constexpr UINT kStatusTimer = 12305;
+constexpr UINT kChartTimer = 16900;
+constexpr UINT kFirstStatusChart = 12579;
+constexpr int kStatusCharts = 9;
+
+HWND OpenStatusPage(const Program& kestrel) {
+    HWND page = WaitForWindow(kestrel.pi.dwProcessId, L"STATUS", 10000);
+    if (!page) return nullptr;
+    SendMessageW(kestrel.window, WM_COMMAND, MAKEWPARAM(kStatusPageButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(kestrel.window, kStatusPageButton)));
+    return IsWindowVisible(page) ? page : nullptr;
+}
+
+// One status tick, and one scroll of every chart.
+void StatusTick(HWND page) {
+    SendMessageW(page, WM_TIMER, kStatusTimer, 0);
+    for (int i = 0; i < kStatusCharts; ++i) {
+        HWND chart = GetDlgItem(page, static_cast<int>(kFirstStatusChart) + i);
+        if (chart) SendMessageW(chart, WM_TIMER, kChartTimer, 0);
+    }
+}
+
+int StatusIdle(const std::wstring& exe, int seconds) {
+    Program kestrel;
+    if (!Start(exe, L"", kKestrelTitle, "kestrel", kestrel)) return 3;
+    Sleep(2000);
+    HWND page = OpenStatusPage(kestrel);
+    Sample first = Take(kestrel);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    Sample last = Take(kestrel);
+    printf("run status page\n");
+    Print("status_idle_seconds", Known(seconds));
+    Print("status_cpu_seconds", page ? Difference(last.cpuSeconds, first.cpuSeconds) : Figure{}, 2);
+    Stop(kestrel);
+    return page ? 0 : 3;
+}
+
+int StatusTicks(const std::wstring& exe, int count) {
+    Program kestrel;
+    if (!Start(exe, L"", kKestrelTitle, "kestrel", kestrel)) return 3;
+    Sleep(2000);
+    HWND page = OpenStatusPage(kestrel);
+    if (!page) {
+        Stop(kestrel);
+        return 3;
+    }
+    // The first tick and the page's first paints allocate what later ones reuse.
+    StatusTick(page);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(2000);
+    Sample first = Take(kestrel);
+    for (int i = 0; i < count; ++i) StatusTick(page);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(2000);  // and what the ticks left to paint
+    Sample last = Take(kestrel);
+    Print("status_ticks", Known(count));
+    Print("status_gdi_objects_before", first.gdi);
+    Print("status_gdi_objects_after", last.gdi);
+    Print("status_gdi_growth", Difference(last.gdi, first.gdi));
+    Print("status_user_growth", Difference(last.user, first.user));
+    Print("status_private_kb_growth", Difference(last.privateKb, first.privateKb));
+    Stop(kestrel);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -376,7 +443,10 @@ int wmain(int argc, wchar_t** argv) {
         return Idle(argv[2], argv[3], _wtoi(argv[4]), argc > 5 && std::wstring(argv[5]) == L"/A");
     }
     if (mode == L"ticks" && argc >= 4) return Ticks(argv[2], _wtoi(argv[3]));
+    if (mode == L"status-idle" && argc >= 4) return StatusIdle(argv[2], _wtoi(argv[3]));
+    if (mode == L"status-ticks" && argc >= 4) return StatusTicks(argv[2], _wtoi(argv[3]));
     fprintf(stderr,
-            "usage: KestrelBench idle <Kestrel.exe> <BareTray.exe> <seconds> [/A] | ticks <Kestrel.exe> <count>\n");
+            "usage: KestrelBench idle <Kestrel.exe> <BareTray.exe> <seconds> [/A] | ticks <Kestrel.exe> <count>"
+            " | status-idle <Kestrel.exe> <seconds> | status-ticks <Kestrel.exe> <count>\n");
     return 1;
 }

@@ -40,4 +40,9 @@ for mode in 0 2; do
   run idle "Z:$B/bin/Kestrel.exe" "Z:$B/bench/BareTray.exe" "$SECONDS_IDLE" /A
 done
 "$B/wine/wine-run.sh" reg delete "$LED_KEY" /v LedCtrlMode /f >/dev/null 2>&1 || true
+# The status page: idle CPU with the page open, then GDI growth over its
+# ticks (expected: none).
+"$B/wine/wine-setup.sh" start >/dev/null
+run status-idle "Z:$B/bin/Kestrel.exe" "$SECONDS_IDLE"
+run status-ticks "Z:$B/bin/Kestrel.exe" "$TICKS"
 "$B/wine/wine-setup.sh" stop >/dev/null

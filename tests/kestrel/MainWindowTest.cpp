@@ -17,8 +17,10 @@ namespace {
 using namespace testsupport;
 
 constexpr uint32_t kUnloadId = 0xD22BDD7E;
-constexpr uint32_t kPstates20Set = 0x0F4DAE6B;
+constexpr uint32_t kVfPointsSet = 0x0733E009;
 constexpr uint32_t kI2cWrite = 0x283AC65A;
+constexpr uint32_t kCoolerControlSet = 0xA58971A5;
+constexpr uint32_t kFanPolicySet = 0xC181947A;
 
 class MainWindowTest : public KestrelTest {
 protected:
@@ -198,7 +200,7 @@ TEST_F(MainWindowTest, ProfileButtonAppliesAndComesBack) {
 TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     SimDriver& sim = kestrel.sim();
     // A controller with automatic ARGB that the user had switched off.
-    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" ps20_clock_offset[0][0]=75000\n"
+    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" point_offset[126]=75000 point_offset[146]=-30000\n"
                   "mcu variant=6 version=\"240\" auto_off=1");
     KestrelSession::setSetting(L"QuitState", L"1");
     ASSERT_TRUE(kestrel.start());
@@ -207,10 +209,11 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     ASSERT_EQ(kestrel.process().wait(15000), 0u);
     auto calls = sim.allCalls();
     ASSERT_FALSE(calls.empty());
-    // Offsets back to 0 on both clock domains of the selected card.
+    // Offsets back to 0 on both clock domains of the selected card: the two
+    // curve points that carried one.
     std::vector<int> resetAt;
     for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].id == kPstates20Set) resetAt.push_back(static_cast<int>(i));
+        if (calls[i].id == kVfPointsSet) resetAt.push_back(static_cast<int>(i));
     }
     EXPECT_EQ(resetAt.size(), 2u);
     // Automatic ARGB back on, after the offsets and before the driver goes.
@@ -226,21 +229,35 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     EXPECT_EQ(sim.calls(kUnloadId).size(), 1u);
     for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
     auto snapshot = sim.snapshot();
-    EXPECT_EQ(snapshot->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+    EXPECT_EQ(snapshot->cards[0].vf.points[126].offsetKHz, 0);
+    EXPECT_EQ(snapshot->cards[0].vf.points[146].offsetKHz, 0);
     // The lighting too: the reset defaults stored, and the controller's
     // factory Cycle sent before automatic ARGB goes back on.
     EXPECT_EQ(kestrel.cardValue(0, L"LedCtrlBreathSpeed"), L"2800");
     const nvsim::SimI2cLog& i2c = snapshot->i2cLog;
     int cycleAt = -1, lastWrite = -1;
+    uint32_t cycleSeq = 0;
     for (uint32_t i = 0; i < i2c.count && i < nvsim::kI2cLogCapacity; ++i) {
         const nvsim::SimI2cTransferLog& e = i2c.entries[i];
         if (!e.write) continue;
         lastWrite = static_cast<int>(i);
         const uint8_t cycle[4] = {0x01, 0x00, 0x04, 0x1E};
-        if (e.reg == 0xE0 && e.size == 4 && memcmp(e.bytes, cycle, 4) == 0) cycleAt = static_cast<int>(i);
+        if (cycleAt < 0 && e.reg == 0xE0 && e.size == 4 && memcmp(e.bytes, cycle, 4) == 0) {
+            cycleAt = static_cast<int>(i);
+            cycleSeq = e.seq;
+        }
     }
     EXPECT_GE(cycleAt, 0) << "no factory lighting effect at quit";
     EXPECT_LT(cycleAt, lastWrite);
+    // In the order fan, lighting, overclocking.
+    uint32_t lastFanSeq = 0, firstCurveSeq = UINT32_MAX;
+    for (const auto& c : calls) {
+        if (c.id == kCoolerControlSet || c.id == kFanPolicySet) lastFanSeq = std::max(lastFanSeq, c.seq);
+        if (c.id == kVfPointsSet) firstCurveSeq = std::min(firstCurveSeq, c.seq);
+    }
+    EXPECT_GT(lastFanSeq, 0u) << "no fan reset";
+    EXPECT_LT(lastFanSeq, cycleSeq) << "the fans come before the lighting";
+    EXPECT_LT(cycleSeq, firstCurveSeq) << "the lighting comes before the clocks";
 }
 
 // A copy of the program whose skin asks for the full 1920-pixel size.
@@ -281,7 +298,7 @@ TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
 
 TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
     SimDriver& sim = kestrel.sim();
-    sim.configure("card ps20_clock_offset[0][0]=60000");
+    sim.configure("card point_offset[126]=60000");
     const wchar_t profileTile[] = L"12";
     const std::wstring card = kestrel.cardKey(0);
     ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, card,
@@ -300,7 +317,11 @@ TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
         SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
         SendMessageW(main(), WM_NULL, 0, 0);
-        size_t resets = sim.calls(kPstates20Set).size();
+        if (answer == IDYES) {
+            // The curve is written by a worker of its own.
+            EXPECT_TRUE(WaitFor([&] { return sim.snapshot()->cards[0].vf.points[126].offsetKHz == 0; }, 10000));
+        }
+        size_t resets = sim.calls(kVfPointsSet).size();
         std::wstring tile1 = ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text();
         if (answer == IDNO) {
             EXPECT_EQ(resets, 0u);
@@ -308,14 +329,14 @@ TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
             EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)).substr(0, 5), L"q=12 ");
             continue;
         }
-        EXPECT_EQ(resets, 2u);
+        EXPECT_EQ(resets, 1u);
         const wchar_t* const defaults[8] = {L"0", L"6", L"7", L"8", L"3", L"11", L"9", L"10"};
         for (int n = 1; n <= 8; ++n) {
             EXPECT_EQ(ReadRawValue(HKEY_CURRENT_USER, card, (L"Gadget" + std::to_wstring(n)).c_str()).text(),
                       defaults[n - 1]);
         }
         EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)).substr(0, 4), L"q=0 ");
-        EXPECT_EQ(sim.snapshot()->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+        EXPECT_EQ(sim.snapshot()->cards[0].vf.points[126].offsetKHz, 0);
     }
 }
 

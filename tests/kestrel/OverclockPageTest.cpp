@@ -1,0 +1,271 @@
+// The overclocking page as a user meets it: the real Kestrel.exe under Wine on
+// the simulated card, its sliders moved and its buttons pressed by window
+// messages, read back from the simulator, the registry and the screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Artifacts.h"
+#include "KestrelSession.h"
+#include "PageTestHelpers.h"
+#include "gpuaccess/SystemUtils.h"
+
+namespace {
+
+using testsupport::KestrelSession;
+using testsupport::WaitFor;
+
+constexpr UINT kGpuClockSlider = 12395;
+constexpr UINT kMemoryClockSlider = 12396;
+constexpr UINT kVoltageSlider = 12397;
+constexpr UINT kFrameRateSlider = 12398;
+constexpr UINT kTempSlider = 12399;
+constexpr UINT kPowerSlider = 12400;
+constexpr UINT kSave = 12416;
+constexpr UINT kReset = 12417;
+constexpr UINT kLinked = 12418;
+constexpr UINT kPrioritize = 12419;
+constexpr UINT kVireo = 12420;
+
+// The driver's setters, by interface id.
+constexpr uint32_t kPstates20Set = 0x0F4DAE6B;
+constexpr uint32_t kVfPointsSet = 0x0733E009;
+constexpr uint32_t kOverVoltageSet = 0xB9306D9B;
+constexpr uint32_t kPowerSet = 0xAD95F5ED;
+constexpr uint32_t kThermalSet = 0x34C0B13D;
+constexpr uint32_t kSettingSet = 0x577DD202;
+constexpr uint32_t kSettingDelete = 0xE4A26362;
+const uint32_t kSetters[] = {kPstates20Set, kVfPointsSet, kOverVoltageSet, kPowerSet,
+                             kThermalSet,   kSettingSet,  kSettingDelete};
+
+// The default card's curve: graphics points 0..126, memory 127..146.
+constexpr int kGraphicsPoints[2] = {0, 126};
+constexpr int kMemoryPoints[2] = {127, 146};
+
+class OverclockPageTest : public testsupport::KestrelTest {
+protected:
+    void Open(const std::string& scenario = "card", const std::wstring& arguments = L"",
+              const std::wstring& exe = testsupport::KestrelExe(), const std::vector<std::wstring>& env = {}) {
+        kestrel.scenario(scenario);
+        ASSERT_TRUE(kestrel.start(arguments, true, exe, env));
+        kestrel.showPage(testsupport::OverclockPage);
+        page = kestrel.page(testsupport::OverclockPage);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(IsWindowVisible(page));
+    }
+    HWND Item(UINT id) const { return kestrel.item(page, id); }
+    int Position(UINT slider) const { return static_cast<int>(SendMessageW(Item(slider), TBM_GETPOS, 0, 0)); }
+    // Moves a slider as a drag that ends there.
+    void Move(UINT slider, int position) {
+        SendMessageW(Item(slider), TBM_SETPOS, TRUE, position);
+        SendMessageW(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(Item(slider)));
+    }
+    // The texts of the value labels, found by their place beside their slider.
+    std::wstring ValueText(const wchar_t* skinKey) const { return TextAtSkinKey(skinKey); }
+    std::wstring TextAtSkinKey(const wchar_t* skinKey, const std::wstring& exe = testsupport::KestrelExe()) const {
+        return testsupport::TextAtSkinKey(page, L"Overclock", skinKey, exe);
+    }
+    // Save as the user presses it: the wait box comes up and goes down again.
+    void Save(UINT button = kSave) {
+        kestrel.sim().clearLog();
+        kestrel.command(page, button);
+        EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the wait box";
+    }
+    std::set<uint32_t> SettersCalled() {
+        std::set<uint32_t> called;
+        for (uint32_t id : kSetters) {
+            if (!kestrel.sim().calls(id).empty()) called.insert(id);
+        }
+        return called;
+    }
+    void ExpectCurve(const int (&points)[2], int mhz) {
+        auto machine = kestrel.sim().snapshot();
+        for (int p = points[0]; p <= points[1]; ++p) {
+            EXPECT_EQ(machine->cards[0].vf.points[p].offsetKHz, mhz * 1000) << "point " << p;
+        }
+    }
+    HWND page = nullptr;
+};
+
+TEST_F(OverclockPageTest, SaveOnACurveCardWritesWhatChangedAndTheAlwaysWrites) {
+    Open();
+    EXPECT_EQ(Position(kGpuClockSlider), 0);
+    EXPECT_EQ(Position(kPowerSlider), 100);
+    EXPECT_EQ(Position(kTempSlider), 83);
+    EXPECT_EQ(Position(kFrameRateSlider), 1001);
+    Move(kGpuClockSlider, 120);
+    Move(kMemoryClockSlider, -250);
+    Move(kVoltageSlider, 20);
+    Move(kPowerSlider, 107);
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kVfPointsSet, kOverVoltageSet, kPowerSet, kSettingDelete}));
+    // One write per point that did not carry the offset yet.
+    EXPECT_EQ(kestrel.sim().calls(kVfPointsSet).size(), 147u);
+    ExpectCurve(kGraphicsPoints, 120);
+    ExpectCurve(kMemoryPoints, -250);
+    auto machine = kestrel.sim().snapshot();
+    EXPECT_EQ(machine->cards[0].vf.overVoltagePercent, 20u);
+    EXPECT_EQ(machine->cards[0].power.policies[0].limitMilli, 107000u);
+    EXPECT_EQ(kestrel.cardValue(0, L"Linked"), L"0");
+    // Refreshed from the card when the jobs ended.
+    EXPECT_EQ(Position(kGpuClockSlider), 120);
+    EXPECT_EQ(ValueText(L"TextvalueGpuClk"), L"+120");
+    EXPECT_EQ(ValueText(L"TextvalueMemClk"), L"-250");
+
+    // Unchanged: the curve workers find every point done, only the removal
+    // of the frame-rate limit is written again.
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingDelete}));
+    ExpectCurve(kGraphicsPoints, 120);
+}
+
+// The profile save that follows stores what the card carries after the apply.
+TEST_F(OverclockPageTest, SaveStoresTheCardsValuesInTheActiveProfile) {
+    Open();
+    Move(kGpuClockSlider, 120);
+    Move(kMemoryClockSlider, -250);
+    Move(kPowerSlider, 107);
+    kestrel.command(page, kLinked);
+    Save();
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1CClkDelta2"), L"120");
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1MClkDelta2"), L"-250");
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1PowerLimit"), L"107");
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1Linked"), L"1");
+}
+
+TEST_F(OverclockPageTest, LinkedMapsPowerToTemperatureAndWritesItOnEverySave) {
+    Open();
+    HWND temp = Item(kTempSlider);
+    ASSERT_TRUE(IsWindowEnabled(temp));
+    kestrel.command(page, kLinked);
+    EXPECT_TRUE(testsupport::IsChecked(Item(kLinked)));
+    // A click alone changes neither the card, the registry nor the slider.
+    EXPECT_FALSE(kestrel.cardValueExists(0, L"Linked"));
+    EXPECT_TRUE(IsWindowEnabled(temp));
+    // 107 % on 100..114 % maps to 83 + 7/14 x (90 - 83) = 86.5 degC.
+    Move(kPowerSlider, 107);
+    EXPECT_FALSE(IsWindowEnabled(temp));
+    EXPECT_EQ(Position(kTempSlider), 86);
+    EXPECT_EQ(ValueText(L"TextvalueTempTarget"), L"86");
+    Save();
+    EXPECT_EQ(kestrel.cardValue(0, L"Linked"), L"1");
+    EXPECT_EQ(kestrel.sim().snapshot()->cards[0].power.thermal[0].target, static_cast<int32_t>(86.5 * 256));
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kPowerSet, kThermalSet, kSettingDelete}));
+    // The linked target is written again although nothing changed.
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kThermalSet, kSettingDelete}));
+    EXPECT_TRUE(testsupport::IsChecked(Item(kLinked))) << "read back from the registry";
+    EXPECT_FALSE(IsWindowEnabled(temp));
+
+    // Off again: the slider is free at the next movement, the target written only when changed.
+    kestrel.command(page, kLinked);
+    EXPECT_FALSE(IsWindowEnabled(temp));
+    Move(kTempSlider, 70);
+    EXPECT_TRUE(IsWindowEnabled(temp));
+    EXPECT_EQ(Position(kTempSlider), 70);
+    Save();
+    EXPECT_EQ(kestrel.cardValue(0, L"Linked"), L"0");
+    EXPECT_EQ(kestrel.sim().snapshot()->cards[0].power.thermal[0].target, 70 * 256);
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingDelete}));
+}
+
+// What the stand-in vireo wrote: one command line a line.
+std::vector<std::wstring> VireoStarts(const std::wstring& log) {
+    std::vector<std::wstring> lines;
+    std::wifstream in(log.c_str());
+    for (std::wstring line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// Ends every stand-in vireo that still waits.
+void StopVireoStubs() {
+    HANDLE quit = CreateEventW(nullptr, TRUE, FALSE, L"KestrelVireoStubQuit");
+    SetEvent(quit);
+    testsupport::WaitFor([] { return FindProcessByName(L"vireo.exe") != 0; }, 10000);
+    ResetEvent(quit);
+    CloseHandle(quit);
+}
+
+TEST_F(OverclockPageTest, VireoStartsForTheSelectedCardOnlyOnce) {
+    std::wstring exe = testsupport::ProgramCopy(L"kestrel_vireo", 0, true);
+    std::wstring log = testsupport::ArtifactPath(L"vireo_starts.txt");
+    DeleteFileW(log.c_str());
+    const std::vector<std::wstring> env = {L"KESTREL_VIREO_LOG=" + log};
+    struct Run {
+        const wchar_t* arguments;
+        const char* scenario;
+        const wchar_t* expected;
+    };
+    const Run runs[] = {{L"", "card", L"/G1"}, {L"/G3", "card\ncard\ncard", L"/G3"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(testing::Message() << "Kestrel started with \"" << std::string(run.arguments, run.arguments + wcslen(run.arguments)) << "\"");
+        DeleteFileW(log.c_str());
+        Open(run.scenario, run.arguments, exe, env);
+        kestrel.command(page, kVireo);
+        // The button waits until vireo runs, then returns.
+        EXPECT_EQ(FindProcessByName(L"vireo.exe"), 0) << "vireo does not run";
+        kestrel.command(page, kVireo);
+        // The stand-in writes its line as it starts.
+        testsupport::WaitFor([&] { return !VireoStarts(log).empty(); }, 5000);
+        kestrel.sync(page);
+        std::vector<std::wstring> starts = VireoStarts(log);
+        ASSERT_EQ(starts.size(), 1u) << "started once while it runs";
+        const std::wstring& line = starts[0];
+        EXPECT_EQ(line.substr(line.size() - wcslen(run.expected)), run.expected) << std::string(line.begin(), line.end());
+        EXPECT_NE(line.find(L"kestrel_vireo\\UI\\vireo.exe"), std::wstring::npos) << "from the skin folder";
+        StopVireoStubs();
+        ASSERT_EQ(kestrel.quit(), 0u);
+    }
+}
+
+TEST_F(OverclockPageTest, ScreenshotsAtBothSizes) {
+    struct Size {
+        int shrink;
+        const wchar_t* copy;
+        const wchar_t* file;
+    };
+    const Size sizes[] = {{0, nullptr, L"kestrel_overclock_page_1280.png"},
+                          {1920, L"kestrel_oc1920", L"kestrel_overclock_page_1920.png"}};
+    for (const Size& size : sizes) {
+        std::wstring exe = size.copy ? testsupport::ProgramCopy(size.copy, size.shrink, false) : testsupport::KestrelExe();
+        Open("card point_offset[126]=-100000 point_offset[146]=750000", L"", exe);
+        EXPECT_EQ(TextAtSkinKey(L"TextvalueGpuClk", exe), L"-100");
+        EXPECT_EQ(TextAtSkinKey(L"TextvalueMemClk", exe), L"+750");
+        EXPECT_EQ(TextAtSkinKey(L"TextvalueFrameRate", exe), L"MAX");
+        EXPECT_EQ(TextAtSkinKey(L"TextunitTempTarget", exe), L"'C");
+        kestrel.command(page, kLinked);
+        Move(kPowerSlider, 110);
+        kestrel.saveScreenshot(size.file);
+        ASSERT_EQ(kestrel.quit(), 0u);
+    }
+}
+
+TEST_F(OverclockPageTest, FahrenheitAndADriverLimitOutsideTheSlider) {
+    KestrelSession::setSetting(L"TemperatureUnit", L"1");
+    Open();
+    EXPECT_EQ(ValueText(L"TextvalueTempTarget"), L"181") << "83 degC";
+    EXPECT_EQ(ValueText(L"TextunitTempTarget"), L"'F");
+    Move(kTempSlider, 70);
+    EXPECT_EQ(ValueText(L"TextvalueTempTarget"), L"158");
+    // A limit set elsewhere: shown as it is; at or above the maximum, as no limit.
+    Move(kFrameRateSlider, 144);
+    EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"144");
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kThermalSet, kSettingSet}));
+    EXPECT_EQ(kestrel.sim().snapshot()->cards[0].power.thermal[0].target, 70 * 256) << "still in degC";
+    Move(kFrameRateSlider, 1001);
+    EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"MAX");
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingDelete}));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The overclocking page's value texts and its frame-rate and vireo rules.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Kestrel/OverclockValues.h"
+
+namespace {
+
+struct TextCase {
+    const char* what;
+    std::wstring shown;
+    std::wstring expected;
+};
+
+class OcValueTexts : public testing::TestWithParam<TextCase> {};
+
+TEST_P(OcValueTexts, ReadAsThePageShowsThem) { EXPECT_EQ(GetParam().shown, GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OcValueTexts,
+    testing::Values(TextCase{"positive clock offset", OcClockText(100), L"+100"},
+                    TextCase{"zero clock offset", OcClockText(0), L"+0"},
+                    TextCase{"negative clock offset", OcClockText(-100), L"-100"},
+                    TextCase{"negative voltage offset", OcNumberText(-25), L"-25"},
+                    TextCase{"voltage percent", OcNumberText(37), L"37"},
+                    TextCase{"Celsius target", OcTemperatureText(83, 0), L"83"},
+                    TextCase{"Fahrenheit target", OcTemperatureText(83, 1), L"181"},
+                    TextCase{"Fahrenheit rounds down", OcTemperatureText(65, 1), L"149"},
+                    TextCase{"Fahrenheit unit", OcTemperatureUnitText(1), L"'F"},
+                    TextCase{"Celsius unit", OcTemperatureUnitText(0), L"'C"},
+                    TextCase{"any other unit is Celsius", OcTemperatureUnitText(2), L"'C"},
+                    TextCase{"a limit", OcFrameRateText(144, kFrameRateSliderMax), L"144"},
+                    TextCase{"one below the maximum", OcFrameRateText(1000, kFrameRateSliderMax), L"1000"},
+                    TextCase{"the maximum", OcFrameRateText(1001, kFrameRateSliderMax), L"MAX"},
+                    TextCase{"above the maximum", OcFrameRateText(5000, kFrameRateSliderMax), L"MAX"},
+                    TextCase{"no limit stored", OcFrameRateText(0, kFrameRateSliderMax), L"MAX"},
+                    TextCase{"the slider's own maximum counts", OcFrameRateText(300, 300), L"MAX"},
+                    TextCase{"first card", OcVireoArguments(0), L"/G1"},
+                    TextCase{"third card", OcVireoArguments(2), L"/G3"}),
+    [](const testing::TestParamInfo<TextCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST(OcVireoPath, IsInTheSkinFolderAndNeverCut) {
+    wchar_t path[260];
+    ASSERT_TRUE(OcVireoPath(L"C:\\Kestrel\\UI\\", path, 260));
+    EXPECT_STREQ(path, L"C:\\Kestrel\\UI\\vireo.exe");
+    // "C:\UI\" + "vireo.exe" needs 16 characters with the null.
+    EXPECT_TRUE(OcVireoPath(L"C:\\UI\\", path, 16));
+    EXPECT_FALSE(OcVireoPath(L"C:\\UI\\", path, 15));
+    EXPECT_STREQ(path, L"");
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The status page as a user meets it: the real Kestrel.exe under Wine on the
+// simulated card, its timer and page slider driven by window messages, its
+// text lines and charts read back from the screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Artifacts.h"
+#include "KestrelSession.h"
+#include "PageTestHelpers.h"
+#include "SimDriver.h"
+#include "WindowCapture.h"
+
+namespace {
+
+using testsupport::KestrelSession;
+
+constexpr UINT kStatusTimer = 12305;
+constexpr UINT kChartTimer = 16900;
+constexpr UINT kFirstLabel = 12570;
+constexpr UINT kFirstChart = 12579;
+constexpr UINT kPageSlider = 12588;
+constexpr int kCharts = 9;
+
+class StatusPageTest : public testsupport::KestrelTest {
+protected:
+    void Open(const std::string& scenario, const std::wstring& exe = testsupport::KestrelExe()) {
+        kestrel.scenario(scenario);
+        ASSERT_TRUE(kestrel.start(L"", true, exe));
+        page = kestrel.page(testsupport::StatusPage);
+        ASSERT_NE(page, nullptr);
+    }
+    std::wstring Line(int chart) const { return testsupport::WindowText(kestrel.item(page, kFirstLabel + chart)); }
+    HWND Chart(int chart) const { return kestrel.item(page, kFirstChart + chart); }
+    void Tick() const { kestrel.timer(page, kStatusTimer); }
+    void ScrollCharts() const {
+        for (int i = 0; i < kCharts; ++i) kestrel.timer(Chart(i), kChartTimer);
+    }
+    HWND page = nullptr;
+};
+
+// Distinct readings on a card with two coolers, held still. The first fan
+// line reads the second cooler (55 %), the second line the first (35 %).
+const char kTwoFanCard[] =
+    "card clock_current[0]=1755000 clock_base[0]=1530000 clock_boost[0]=1935000 clock_current[4]=10251000 "
+    "clock_base[4]=10001000 clock_boost[4]=10401000 sensor_c[0]=61 cooler_auto_level[0]=35 cooler_auto_level[1]=55 "
+    "rail_uv=875000 channel_draw[0]=68000 usage_percent[0]=33 usage_percent[1]=21";
+
+struct LineCase {
+    const char* what;
+    std::string scenario;
+    const wchar_t* unit;  // "TemperatureUnit", or null
+    std::vector<std::wstring> lines;
+};
+
+class StatusLineTable : public StatusPageTest, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(StatusLineTable, AfterOneTick) {
+    const LineCase& c = GetParam();
+    if (c.unit) KestrelSession::setSetting(L"TemperatureUnit", c.unit);
+    Open(c.scenario);
+    Tick();
+    for (int i = 0; i < kCharts; ++i) {
+        if (i >= static_cast<int>(c.lines.size()) || c.lines[i].empty()) continue;
+        EXPECT_EQ(Line(i), c.lines[i]) << "line " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StatusLineTable,
+    testing::Values(
+        LineCase{"long forms", kTwoFanCard, nullptr,
+                 {L"GPU Clock : 1755 MHz      Base : 1530 MHz   Boost : 1935 MHz",
+                  L"Memory Clock : 10251 MHz      Base : 10001 MHz   Boost : 10401 MHz", L"GPU Tempature : 61 'C",
+                  L"Fan Speed : 55 % / 1650 rpm", L"Fan2 Speed : 35 % / 1120 rpm", L"GPU Voltage : 0.875 V      Base : 1.050 V", L"Power Usage : 68 %",
+                  L"GPU Usage : 33 %", L"Memory Usage : 21 %"}},
+        LineCase{"offsets on the curve's top points", std::string(kTwoFanCard) +
+                     " point_offset[126]=100000 point_offset[146]=-50000", nullptr,
+                 {L"GPU Clock : 1755 MHz      Base : 1630 MHz   Boost : 2035 MHz",
+                  L"Memory Clock : 10251 MHz      Base : 9951 MHz   Boost : 10351 MHz"}},
+        LineCase{"Fahrenheit", std::string(kTwoFanCard) + " sensor_c[0]=65", L"1",
+                 {L"", L"", L"GPU Tempature : 149 'F"}},
+        LineCase{"one cooler", "card coolers=one cooler_auto_level[0]=35", nullptr,
+                 {L"", L"", L"", L"Fan Speed : 35 % / 1120 rpm", L"Fan2 Speed : 0 %"}}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+// Chart indices in creation order.
+enum { GpuClk, MemClk, Temp, Fan, Fan2, Volt, Power, GpuUsage, MemUsage };
+const wchar_t* const kChartKeys[kCharts] = {L"HistogramGpuClk",    L"HistogramMemClk",  L"HistogramTempature",
+                                            L"HistogramFanSpeed",  L"HistogramFan2Speed", L"HistogramGpuVolt",
+                                            L"HistogramPwrUsage",  L"HistogramGpuUsage", L"HistogramMemUsage"};
+
+bool SameOrigin(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+TEST_F(StatusPageTest, PageSliderShowsFourChartsAtATime) {
+    Open("card");
+    kestrel.showPage(testsupport::StatusPage);
+    ASSERT_TRUE(IsWindowVisible(page));
+    // The first view: four charts at their own places, the rest hidden.
+    for (int i = 0; i < kCharts; ++i) {
+        bool first = i == GpuClk || i == MemClk || i == Temp || i == Fan;
+        EXPECT_EQ(IsWindowVisible(Chart(i)) != FALSE, first) << "chart " << i;
+        EXPECT_EQ(IsWindowVisible(kestrel.item(page, kFirstLabel + i)) != FALSE, first) << "label " << i;
+        if (first) {
+            EXPECT_TRUE(SameOrigin(testsupport::ChildOrigin(Chart(i)),
+                                   testsupport::SkinOrigin(L"Status", kChartKeys[i])))
+                << "chart " << i;
+        }
+    }
+    struct PositionCase {
+        int position;
+        std::vector<int> slots;  // the chart in slot 0, 1, 2, 3
+    };
+    const PositionCase cases[] = {
+        {2, {MemClk, Fan, Volt, GpuUsage}},
+        {3, {Volt, GpuUsage, Power, MemUsage}},
+        {4, {Power, MemUsage, Fan2}},
+        {1, {GpuClk, Temp, MemClk, Fan}},
+    };
+    HWND slider = kestrel.item(page, kPageSlider);
+    ASSERT_NE(slider, nullptr);
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position);
+        SendMessageW(slider, TBM_SETPOS, TRUE, c.position);
+        SendMessageW(page, WM_VSCROLL, MAKEWPARAM(TB_THUMBPOSITION, c.position), reinterpret_cast<LPARAM>(slider));
+        for (int i = 0; i < kCharts; ++i) {
+            auto at = std::find(c.slots.begin(), c.slots.end(), i);
+            bool shown = at != c.slots.end();
+            EXPECT_EQ(IsWindowVisible(Chart(i)) != FALSE, shown) << "chart " << i;
+            EXPECT_EQ(IsWindowVisible(kestrel.item(page, kFirstLabel + i)) != FALSE, shown) << "label " << i;
+            if (!shown) continue;
+            int slot = static_cast<int>(at - c.slots.begin()) + 1;
+            std::wstring chartSlot = L"Histogram" + std::to_wstring(slot);
+            std::wstring labelSlot = L"TextStatic" + std::to_wstring(slot);
+            EXPECT_TRUE(SameOrigin(testsupport::ChildOrigin(Chart(i)), testsupport::SkinOrigin(L"Status", chartSlot.c_str())))
+                << "chart " << i << " in slot " << slot;
+            EXPECT_TRUE(SameOrigin(testsupport::ChildOrigin(kestrel.item(page, kFirstLabel + i)),
+                                   testsupport::SkinOrigin(L"Status", labelSlot.c_str())))
+                << "label " << i << " in slot " << slot;
+        }
+    }
+}
+
+// Moves the simulator's clock, so that drifting readings move between ticks.
+void SetSimulatedTime(uint32_t ms) {
+    auto machineOf = reinterpret_cast<NvSimMachineFn>(GetProcAddress(GetModuleHandleW(L"nvapi64.dll"), "NvSim_Machine"));
+    auto lock = reinterpret_cast<NvSimLockFn>(GetProcAddress(GetModuleHandleW(L"nvapi64.dll"), "NvSim_Lock"));
+    auto unlock = reinterpret_cast<NvSimUnlockFn>(GetProcAddress(GetModuleHandleW(L"nvapi64.dll"), "NvSim_Unlock"));
+    ASSERT_TRUE(machineOf && lock && unlock);
+    lock();
+    machineOf()->live.clockMs = ms;
+    unlock();
+}
+
+TEST_F(StatusPageTest, ScreenshotsWithMovingCharts) {
+    struct Size {
+        int shrink;
+        const wchar_t* copy;
+        const wchar_t* file;
+    };
+    const Size sizes[] = {{0, nullptr, L"kestrel_status_page_1280.png"},
+                          {1920, L"kestrel_status1920", L"kestrel_status_page_1920.png"}};
+    for (const Size& size : sizes) {
+        std::wstring exe = size.copy ? testsupport::ProgramCopy(size.copy, size.shrink, false) : testsupport::KestrelExe();
+        Open("machine drift=3 drift_time=1\ncard", exe);
+        kestrel.showPage(testsupport::StatusPage);
+        ASSERT_TRUE(IsWindowVisible(page));
+        std::vector<std::wstring> seen;
+        for (int k = 0; k < 60; ++k) {
+            SetSimulatedTime(1 + 1500u * k);
+            Tick();
+            ScrollCharts();
+            std::wstring usage = Line(GpuUsage);
+            if (seen.empty() || seen.back() != usage) seen.push_back(usage);
+        }
+        EXPECT_GT(seen.size(), 5u) << "the GPU usage line follows the drifting reading";
+        // The line is drawn in its own colour over the chart's background.
+        testsupport::WindowCapture shot = kestrel.capture();
+        RECT main = testsupport::WindowRectOf(kestrel.main());
+        RECT chart = testsupport::WindowRectOf(Chart(Temp));
+        OffsetRect(&chart, -main.left, -main.top);
+        EXPECT_GT(shot.countPixels(RGB(0x05, 0xCE, 0xFC), &chart), 100) << "the temperature chart shows its line";
+        EXPECT_TRUE(shot.savePng(size.file));
+        ASSERT_EQ(kestrel.quit(), 0u);
+    }
+}
+
+}  // namespace

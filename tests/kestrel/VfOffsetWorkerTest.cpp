@@ -1,0 +1,131 @@
+// The VF-offset worker on the simulated card, in this process: one writer per
+// card and clock domain however many jobs are started, and the curve left
+// with the offset of the last one.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "Kestrel/BackgroundJobs.h"
+#include "Kestrel/VfOffsetWorker.h"
+#include "ProcessRunner.h"
+#include "SimDriver.h"
+#include "gpuaccess/NvApiFrame.h"
+
+namespace {
+
+constexpr uint32_t kVfPointsSet = 0x0733E009;
+constexpr UINT kBusyCount = 0x801;
+
+// Counts the busy-count messages that the jobs post.
+struct BusyWindow {
+    BusyWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VfOffsetWorkerTestBusy";
+        RegisterClassW(&wc);
+        window = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~BusyWindow() { DestroyWindow(window); }
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<BusyWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        if (self && m == kBusyCount) {
+            if (lp == 0x00010001) ++self->starts;
+            if (lp == 0x00010000) ++self->ends;
+            return 0;
+        }
+        return DefWindowProcW(w, m, wp, lp);
+    }
+    HWND window = nullptr;
+    int starts = 0;
+    int ends = 0;
+};
+
+struct PointWrite {
+    uint32_t point;
+    int32_t kHz;
+};
+
+std::vector<PointWrite> PointWrites(testsupport::SimDriver& sim) {
+    std::vector<PointWrite> writes;
+    for (const auto& c : sim.calls(kVfPointsSet)) {
+        if (c.status == 0) writes.push_back({c.args[1], static_cast<int32_t>(c.args[2])});
+    }
+    return writes;
+}
+
+// Runs of writes that walk the curve downwards; a second writer at the same
+// time breaks them up.
+int DownwardRuns(const std::vector<PointWrite>& writes) {
+    int runs = writes.empty() ? 0 : 1;
+    for (size_t i = 1; i < writes.size(); ++i) runs += writes[i].point >= writes[i - 1].point ? 1 : 0;
+    return runs;
+}
+
+// The default card's graphics run: points 0..126; memory 127..146.
+TEST(VfOffsetWorker, LaterJobsOnTheSameCurveStartNoSecondWriter) {
+    testsupport::SimDriver sim;
+    sim.configure("card point_offset[126]=15000 point_offset[146]=-20000");
+    ASSERT_GT(InitializeNvAPI(), 0);
+    BusyWindow busy;
+    sim.clearLog();
+    // While this thread holds the driver, every job waits at its first call:
+    // the three graphics jobs and the memory job are all started before any
+    // point is written.
+    NvSimLockFn lock = reinterpret_cast<NvSimLockFn>(GetProcAddress(GetModuleHandleW(L"nvapi64.dll"), "NvSim_Lock"));
+    NvSimUnlockFn unlock =
+        reinterpret_cast<NvSimUnlockFn>(GetProcAddress(GetModuleHandleW(L"nvapi64.dll"), "NvSim_Unlock"));
+    ASSERT_TRUE(lock && unlock);
+    lock();
+    StartVfOffsetWorker(busy.window, 0, 0, 120);
+    StartVfOffsetWorker(busy.window, 0, 4, 300);
+    Sleep(50);
+    StartVfOffsetWorker(busy.window, 0, 0, 75);
+    StartVfOffsetWorker(busy.window, 0, 0, -40);
+    int pending = 0;
+    EXPECT_TRUE(PendingVfOffset(0, 0, &pending));
+    EXPECT_EQ(pending, -40) << "what the profile save must store";
+    unlock();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return busy.ends == 4; }, 20000)) << busy.ends << " jobs ended";
+    EXPECT_EQ(busy.starts, 4);
+    EXPECT_TRUE(WaitForTrackedJobs(5000));
+    EXPECT_FALSE(PendingVfOffset(0, 0, nullptr));
+
+    auto machine = sim.snapshot();
+    for (int p = 0; p <= 126; ++p) EXPECT_EQ(machine->cards[0].vf.points[p].offsetKHz, -40000) << "point " << p;
+    for (int p = 127; p <= 146; ++p) EXPECT_EQ(machine->cards[0].vf.points[p].offsetKHz, 300000) << "point " << p;
+    std::vector<PointWrite> graphics, memory;
+    for (const PointWrite& w : PointWrites(sim)) (w.point <= 126 ? graphics : memory).push_back(w);
+    // One walk over each curve, by one writer, with the last offset only.
+    EXPECT_EQ(graphics.size(), 127u);
+    EXPECT_EQ(DownwardRuns(graphics), 1);
+    for (const PointWrite& w : graphics) EXPECT_EQ(w.kHz, -40000) << "point " << w.point;
+    EXPECT_EQ(memory.size(), 20u);
+    EXPECT_EQ(DownwardRuns(memory), 1);
+    UnloadNvAPI();
+}
+
+TEST(VfOffsetWorker, WritesOnlyThePointsThatDoNotCarryTheOffset) {
+    testsupport::SimDriver sim;
+    sim.configure("card point_offset[126]=50000 point_offset[100]=50000 point_offset[3]=-10000");
+    ASSERT_GT(InitializeNvAPI(), 0);
+    BusyWindow busy;
+    sim.clearLog();
+    StartVfOffsetWorker(busy.window, 0, 0, 50);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return busy.ends == 1; }, 20000));
+    std::vector<PointWrite> writes = PointWrites(sim);
+    EXPECT_EQ(writes.size(), 125u);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front().point, 125u) << "from the top down";
+    EXPECT_EQ(writes.back().point, 0u);
+    for (const PointWrite& w : writes) EXPECT_TRUE(w.point != 126 && w.point != 100) << w.point;
+    auto machine = sim.snapshot();
+    for (int p = 0; p <= 126; ++p) EXPECT_EQ(machine->cards[0].vf.points[p].offsetKHz, 50000) << "point " << p;
+    EXPECT_EQ(machine->cards[0].vf.points[127].offsetKHz, 0) << "the memory curve is left alone";
+    EXPECT_TRUE(WaitForTrackedJobs(5000));
+    UnloadNvAPI();
+}
+
+}  // namespace
