@@ -13,3 +13,6 @@ BOOL LedDlg::OnInitDialog() {
 }
 
 void LedDlg::ApplyTooltipSettings() {}
+
+// Filled with the page's controls.
+void LedDlg::SelectLedModeButton(UINT) {}

@@ -12,6 +12,8 @@
 #pragma once
 
 #include "Kestrel/CPageDlg.h"
+#include "Kestrel/LedEffects.h"
+#include "Kestrel/LedSettings.h"
 #include "gpuaccess/LedController.h"
 
 class LedDlg : public CPageDlg {
@@ -22,20 +24,44 @@ public:
     // ---- The page (LedDlg.cpp) ----
     BOOL OnInitDialog() override;
     void ApplyTooltipSettings();
+    // Sets the toggled states of the mode buttons for a mode command, lays the
+    // page out and takes "LedCtrlARGBSync" from the ARGB Sync switch.
+    void SelectLedModeButton(UINT id);
 
     // ---- Settings and modes (LedSettings.cpp) ----
+    // One card's stored values into the record and the card's temperature entry.
     void LoadLedSettings(int gpu);
+    // The record into the selected card's values; the mode from the toggled mode button.
     void SaveLedSettings();
+    // Stores, reloads and sends the selected card's mode.
     void ApplyLedMode();
-    // Restore defaults; with quitting every card's controller gets its default effect.
-    void ResetLedDefaults(int quitting);
+    // Restore defaults for the selected card; with `allCards` (Restore All
+    // while quitting) every card's controller also gets its default effect.
+    void ResetLedDefaults(int allCards);
+    // WM_COMMAND 12447..12462: the mode buttons, Auto ARGB and ARGB Sync on/off.
     void OnLedModeCommand(UINT id);
+    // The temperature colours and thresholds of a card (any index: past the
+    // table a spare entry with the defaults, so that nothing is overrun).
+    GpuTempColors& GpuTempEntry(int gpu);
+
+    LedSettings Led;
+    // Every card index of the driver's table has an entry of its own.
+    GpuTempColors GpuTempColorTable[kGpuTableSize];
+    int LastLedMode = LedModeOff;
+    int LedApplying = 0;
+    // The mode button remembered while the ARGB input forces ARGB Sync; 0 none.
+    UINT SavedModeButton = 0;
 
     // ---- Software effects (LedEffects.cpp) ----
     unsigned long TemperatureColor(int gpu);
+    // The colour at HuePosition, after bringing it back onto the wheel.
     unsigned long RainbowColor();
+    // Advances HuePosition by the page's rainbow speed; the colour there.
     unsigned long RainbowStep();
+    // Every third tick: follows the selected card's ARGB input.
     void PollAutoArgb();
+
+    int HuePosition = 0;
 
     // ---- Layout by capability and refresh (LedLayout.cpp) ----
     void LayoutLedPage(int modeButtonId, int unused);
@@ -43,10 +69,23 @@ public:
     // Every card's controller, detected again (also each time the page refreshes).
     void DetectControllers();
     int StartLedSaveThread(int gpu, int word1, int word2);
+    // The page's controls by id; each does nothing while the control is missing.
+    bool ShowPageControl(UINT id, bool show);
+    int IsButtonToggled(UINT id) const;
+    void SetButtonToggled(UINT id, int toggled);
+    void SetDotColor(UINT id, unsigned long colour);
+    void SetTileValue(UINT id, int value);
+    void SetSliderPosition(UINT id, int position);
+    int SliderRangeSum(UINT id) const;  // minimum + maximum
 
     // ---- Colour editor (LedColorEditor.cpp) ----
+    // Hides the colour wheel, its sliders and value labels.
+    void HideColorEditor();
 
     // ---- Shared state ----
     // The controller of every card, as the lighting functions take it.
     LedControllerTable Controllers;
+
+private:
+    GpuTempColors m_spareTempEntry;  // for card indexes past the table
 };

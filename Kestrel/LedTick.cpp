@@ -1,5 +1,132 @@
 #include "Kestrel/LedTick.h"
 
-#include "Kestrel/CKsDlg.h"
+#include <cwchar>
+#include <initializer_list>
 
-void CKsDlg::LedTick(int) {}
+#include "Kestrel/CKsDlg.h"
+#include "Kestrel/LedDlg.h"
+#include "Kestrel/LedSettings.h"
+#include "progwide/ProgramValues.h"
+
+int LedTickCount = 0;
+
+namespace {
+
+// Reads the named values of one card into `values` (missing ones take their
+// load defaults).
+class CardValues {
+public:
+    CardValues(int gpu, GpuTempColors& temps) : m_gpu(gpu) { LedStoredValues(values, temps, m_refs); }
+
+    void read(std::initializer_list<const wchar_t*> names) {
+        for (const wchar_t* name : names) readOr(name, nullptr);
+    }
+    // One value; a missing one takes `missing` when given, else its load default.
+    void readOr(const wchar_t* name, const unsigned long* missing) {
+        for (const LedValueRef& ref : m_refs) {
+            if (wcscmp(ref.name, name) != 0) continue;
+            wchar_t text[32];
+            unsigned long v = missing ? *missing : ref.loadDefault;
+            if (ReadLedValue(m_gpu, name, text)) v = ParseLedValue(ref, text);
+            if (ref.asInt) *ref.asInt = static_cast<int>(v);
+            else if (ref.asColor) *ref.asColor = v;
+            else *ref.asByte = static_cast<unsigned char>(v);
+            return;
+        }
+    }
+
+    LedSettings values;
+
+private:
+    int m_gpu;
+    LedValueRef m_refs[kLedStoredValueCount];
+};
+
+void ReadTemperatureEntry(LedDlg& page, int gpu) {
+    CardValues card(gpu, page.GpuTempEntry(gpu));
+    card.read({L"LedCtrlGpuTempColorA", L"LedCtrlGpuTempColorB", L"LedCtrlGpuTempColorC", L"LedCtrlGpuTempColorD",
+               L"LedCtrlGpuTemperatureA", L"LedCtrlGpuTemperatureB", L"LedCtrlGpuTemperatureC"});
+}
+
+// The values that mode `mode` sends, read from the card's own key.
+void ReadModeValues(CardValues& card, int mode) {
+    LedSettings& v = card.values;
+    switch (mode) {
+    case LedModeStill: {
+        const unsigned long black = 0;  // a missing Still colour is black here
+        card.readOr(L"LedCtrlColor", &black);
+        card.read({L"LedCtrlbrightnessPct"});
+        break;
+    }
+    case LedModeNvCtrl: card.read({L"LedCtrlNVColor"}); break;
+    case LedModeBreath: card.read({L"LedCtrlBreathColor", L"LedCtrlBreathColorB", L"LedCtrlBreathSpeed"}); break;
+    case LedModeCycle:
+        card.read({L"LedCtrlCycleSpeed", L"LedCtrlCycleDirection"});
+        v.LedCtrlCycleDirection &= 1;
+        break;
+    case LedModeStrobe:
+        card.read({L"LedCtrlStrobeColor", L"LedCtrlStrobeSpeed", L"LedCtrlStrobeDirection"});
+        v.LedCtrlStrobeDirection &= 1;
+        break;
+    case LedModeColorBlocking:
+        card.read({L"LedCtrlGpuBlockColorA", L"LedCtrlGpuBlockColorB", L"LedCtrlGpuBlockColorC",
+                   L"LedCtrlGpuBlockColorD", L"LedCtrlColorBlockingAmountA", L"LedCtrlColorBlockingAmountB",
+                   L"LedCtrlColorBlockingAmountC", L"LedCtrlColorBlockingAmountD", L"LedCtrlColorBlockingFlow",
+                   L"LedCtrlColorBlockingDirectiion", L"LedCtrlColorBlockingSpeed"});
+        v.LedCtrlColorBlockingDirectiion &= 1;
+        break;
+    case LedModeTwinkle:
+        card.read({L"LedCtrlTwinkleColorA", L"LedCtrlTwinkleColorB", L"LedCtrlTwinkleSpeed"});
+        break;
+    case LedModeWave: card.read({L"LedCtrlWaveDirectiion", L"LedCtrlWaveSpeed"}); break;
+    case LedModeWingSpread:
+        card.read({L"LedCtrlWingSpreadColorA", L"LedCtrlWingSpreadDirectiion", L"LedCtrlWingSpreadSpeed"});
+        break;
+    case LedModeDualColor:
+        card.read({L"LedCtrlDualColorA", L"LedCtrlDualColorB", L"LedCtrlDualColorC", L"LedCtrlDualColorD",
+                   L"LedCtrlDualAmountA", L"LedCtrlDualAmountB", L"LedCtrlDualAmountC", L"LedCtrlDualAmountD"});
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void LedTickCard(LedDlg& page, int gpu, int apply) {
+    wchar_t text[32];
+    if (ReadLedValue(gpu, L"LedCtrlMode", text)) {
+        const int mode = static_cast<int>(wcstoul(text, nullptr, 10));
+        const int colourOnly = apply ? 0 : 1;
+        if (mode == LedModeGpuTemperature) {
+            ReadTemperatureEntry(page, gpu);
+            LedSetStaticColor(page.Controllers, gpu, page.TemperatureColor(gpu), 0, 100, colourOnly);
+        } else if (mode == LedModeRainbow) {
+            GpuTempColors unused;
+            CardValues card(gpu, unused);
+            card.read({L"LedCtrlRainbowBright"});
+            LedSetStaticColor(page.Controllers, gpu, page.RainbowColor(), 0,
+                              ClampLedBrightness(card.values.LedCtrlRainbowBright), colourOnly);
+        } else if (apply) {
+            GpuTempColors unused;
+            CardValues card(gpu, unused);
+            ReadModeValues(card, mode);
+            SendLedMode(page.Controllers, gpu, mode, card.values, 0, 0);
+        }
+    }
+    if (!apply) return;
+    // Automatic ARGB is on unless stored off.
+    const bool autoOn = !ReadLedValue(gpu, L"LedCtrlAutoARGB", text) || (wcstoul(text, nullptr, 10) & 1) != 0;
+    LedSetAutoArgb(page.Controllers, gpu, autoOn ? 1 : 0);
+}
+
+void RunLedTick(LedDlg& page, int gpuCount, int apply) {
+    if (apply) page.LoadLedSettings(SelectedGpu);
+    for (int gpu = 0; gpu < gpuCount && gpu < kGpuTableSize; ++gpu) LedTickCard(page, gpu, apply);
+    page.RainbowStep();
+    if (++LedTickCount > 2) {
+        LedTickCount = 0;
+        page.PollAutoArgb();
+    }
+}
+
+void CKsDlg::LedTick(int apply) { RunLedTick(m_ledPage, GpuCount, apply); }

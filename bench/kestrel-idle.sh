@@ -26,3 +26,18 @@ run idle "Z:$B/bin/Kestrel.exe" "Z:$B/bench/BareTray.exe" "$SECONDS_IDLE" /A
 run idle "Z:$B/bin/Kestrel.exe" "Z:$B/bench/BareTray.exe" "$SECONDS_IDLE"
 run ticks "Z:$B/bin/Kestrel.exe" "$TICKS"
 "$B/wine/wine-setup.sh" stop >/dev/null
+
+# ---- Lighting tick ----
+# Idle in the notification area with the card's lighting in mode 0 (GPU
+# Temperature) and in mode 2 (Rainbow): the 200 ms tick then reads the
+# registry (8 values and a temperature for mode 0, 2 values for mode 2) and
+# sends a colour on every tick. Compare cpu_seconds with the "run tray" lines.
+LED_KEY='HKCU\Software\Kovra\Kestrel\10DE2F044B560401\0'
+"$B/wine/wine-setup.sh" start >/dev/null
+for mode in 0 2; do
+  "$B/wine/wine-run.sh" reg add "$LED_KEY" /v LedCtrlMode /t REG_SZ /d "$mode" /f >/dev/null 2>&1
+  echo "lighting_mode $mode"
+  run idle "Z:$B/bin/Kestrel.exe" "$SECONDS_IDLE" /A
+done
+"$B/wine/wine-run.sh" reg delete "$LED_KEY" /v LedCtrlMode /f >/dev/null 2>&1 || true
+"$B/wine/wine-setup.sh" stop >/dev/null

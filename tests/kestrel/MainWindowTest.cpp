@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,20 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
     auto snapshot = sim.snapshot();
     EXPECT_EQ(snapshot->cards[0].ps20[0].clocks[0].offsetKHz, 0);
+    // The lighting too: the reset defaults stored, and the controller's
+    // factory Cycle sent before automatic ARGB goes back on.
+    EXPECT_EQ(kestrel.cardValue(0, L"LedCtrlBreathSpeed"), L"2800");
+    const nvsim::SimI2cLog& i2c = snapshot->i2cLog;
+    int cycleAt = -1, lastWrite = -1;
+    for (uint32_t i = 0; i < i2c.count && i < nvsim::kI2cLogCapacity; ++i) {
+        const nvsim::SimI2cTransferLog& e = i2c.entries[i];
+        if (!e.write) continue;
+        lastWrite = static_cast<int>(i);
+        const uint8_t cycle[4] = {0x01, 0x00, 0x04, 0x1E};
+        if (e.reg == 0xE0 && e.size == 4 && memcmp(e.bytes, cycle, 4) == 0) cycleAt = static_cast<int>(i);
+    }
+    EXPECT_GE(cycleAt, 0) << "no factory lighting effect at quit";
+    EXPECT_LT(cycleAt, lastWrite);
 }
 
 // A copy of the program whose skin asks for the full 1920-pixel size.

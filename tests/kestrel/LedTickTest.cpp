@@ -1,0 +1,306 @@
+// The lighting tick over the simulated cards: the periodic software effects,
+// the apply tick's full sends per mode, and the ARGB watch driven by the
+// controller's status register.
+#include "LedPageFixture.h"
+#include "simulated/nvapi/SimControl.h"
+
+namespace {
+
+using ledtest::LedPageTest;
+using Strings = std::vector<std::string>;
+
+class LedTickTest : public LedPageTest {
+protected:
+    // The controller's ARGB status register as the simulated card reports it.
+    void setArgbStatus(uint8_t input, uint8_t autoOff = 0) {
+        HMODULE module = GetModuleHandleW(L"nvapi64.dll");
+        ASSERT_NE(module, nullptr);
+        auto machine = reinterpret_cast<NvSimMachineFn>(GetProcAddress(module, "NvSim_Machine"));
+        auto lock = reinterpret_cast<NvSimLockFn>(GetProcAddress(module, "NvSim_Lock"));
+        auto unlock = reinterpret_cast<NvSimUnlockFn>(GetProcAddress(module, "NvSim_Unlock"));
+        ASSERT_TRUE(machine && lock && unlock);
+        lock();
+        machine()->cards[0].lighting.mcu.argbInput = input;
+        machine()->cards[0].lighting.mcu.autoOff = autoOff;
+        unlock();
+    }
+    int argbStatusWrites() {
+        int n = 0;
+        for (const auto& e : transferLog()) n += e.write && e.reg == 0xEF;
+        return n;
+    }
+};
+
+const char kThreeCards[] =
+    "card sensor_c[0]=60\nmcu variant=2 version=\"240\" argb=1\n"
+    "card\nmcu variant=0 version=\"100\"\n"
+    "card\nmcu variant=2 version=\"240\" argb=1";
+
+TEST_F(LedTickTest, FiveTicksRefreshOnlyTheSoftwareEffectsColourOnly) {
+    start(kThreeCards);
+    store(0, L"LedCtrlMode", L"0");
+    store(1, L"LedCtrlMode", L"2");
+    store(2, L"LedCtrlMode", L"5");
+    for (int tick = 0; tick < 5; ++tick) RunLedTick(page, GpuCount, 0);
+    EXPECT_EQ(transfers(), (Strings{"W 92 6C = 00 00 FF 64", "c1 W 92 6C = FF 00 00 64",
+                                    "W 92 6C = 00 00 FF 64", "c1 W 92 6C = FF 0A 00 64",
+                                    "W 92 6C = 00 00 FF 64", "c1 W 92 6C = FF 14 00 64",
+                                    "W 92 6C = 00 00 FF 64", "c1 W 92 6C = FF 1E 00 64",
+                                    "W 92 6C = 00 00 FF 64", "c1 W 92 6C = FF 28 00 64"}));
+    EXPECT_EQ(page.HuePosition, 50);
+    EXPECT_EQ(LedTickCount, 2);
+    // The tick reads each card for sending only.
+    EXPECT_EQ(page.Led.LedCtrlMode, 9);
+}
+
+TEST_F(LedTickTest, CardsInRainbowShareOneColour) {
+    start(kThreeCards);
+    store(0, L"LedCtrlMode", L"2");
+    store(2, L"LedCtrlMode", L"2");
+    store(2, L"LedCtrlRainbowBright", L"30");
+    page.HuePosition = 1525;
+    page.Led.LedCtrlRainbowSpeed = 8;  // the page's speed drives every card: step 17
+    RunLedTick(page, GpuCount, 0);
+    RunLedTick(page, GpuCount, 0);
+    EXPECT_EQ(transfers(), (Strings{"W 92 6C = FF 00 05 64", "c2 W 92 6C = FF 00 05 1E", "W 92 6C = FF 00 00 64",
+                                    "c2 W 92 6C = FF 00 00 1E"}));
+    EXPECT_EQ(page.HuePosition, 17);
+}
+
+TEST_F(LedTickTest, TemperatureColourFollowsTheCardsOwnThresholds) {
+    start(kThreeCards);
+    store(0, L"LedCtrlMode", L"0");
+    store(0, L"LedCtrlGpuTemperatureA", L"20");
+    store(0, L"LedCtrlGpuTemperatureB", L"59");
+    store(0, L"LedCtrlGpuTempColorC", L"65280");  // green without white
+    RunLedTick(page, 1, 0);
+    EXPECT_EQ(transfers(), (Strings{"W 92 6C = 00 FF 00 64"}));
+    EXPECT_EQ(page.GpuTempColorTable[0].thresholds[1], 59u);
+    EXPECT_EQ(page.GpuTempColorTable[1].thresholds[1], 80u);
+}
+
+TEST_F(LedTickTest, AfterApplyingRainbowRedIsSentTwice) {
+    start(kThreeCards);
+    store(0, L"LedCtrlMode", L"2");
+    page.LoadLedSettings(0);
+    page.HuePosition = 700;
+    page.ApplyLedMode();
+    sim.clearLog();
+    RunLedTick(page, 1, 0);
+    RunLedTick(page, 1, 0);
+    EXPECT_EQ(transfers(), (Strings{"W 92 6C = FF 00 00 64", "W 92 6C = FF 0A 00 64"}));
+}
+
+struct ApplyCase {
+    const char* what;
+    const wchar_t* mode;  // null: no stored mode
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
+    Strings writes;  // before the automatic-ARGB write
+};
+
+const ApplyCase kApplies[] = {
+    {"gpu temperature", L"0", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 FF 64"}},
+    {"still without a colour is black", L"1", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 00 64"}},
+    {"still", L"1", {{L"LedCtrlColor", L"1122867"}, {L"LedCtrlbrightnessPct", L"200"}},
+     {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 33 22 11 48"}},
+    {"rainbow", L"2", {{L"LedCtrlRainbowBright", L"20"}}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = FF 00 00 14"}},
+    {"nvidia control", L"3", {}, {"W 10 03 = 00 00 00 FD !"}},
+    {"cycle direction masked", L"5", {{L"LedCtrlCycleDirection", L"2"}, {L"LedCtrlCycleSpeed", L"9"}},
+     {"W 92 E0 = 01 00 09 1E"}},
+    {"strobe direction masked", L"6", {{L"LedCtrlStrobeDirection", L"3"}}, {"W 92 E0 = 02 01 04 00 45 C8 00 64 05"}},
+    {"argb sync", L"7", {}, {"W 92 E0 = 80"}},
+    {"no mode", L"8", {}, {}},
+    {"off", L"9", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 00 64"}},
+    {"color blocking direction masked", L"10", {{L"LedCtrlColorBlockingDirectiion", L"2"}},
+     {"W 92 B0 = 05 05 05 05 F8 C8 00 00 00 C6 F8 C8 00 00 00 C6", "W 92 E0 = 05 00 18"}},
+    {"twinkle", L"11", {}, {"W 92 6C = F0 F0 F0 64 00 00 00 64", "W 92 E0 = 06 00 63"}},
+    {"wave direction as stored", L"12", {{L"LedCtrlWaveDirectiion", L"2"}}, {"W 92 E0 = 07 02 04 AA"}},
+    {"wing spread", L"13", {}, {"W 92 E0 = 02 00 04 09 F0 F0 F0 64 05"}},
+    {"dual color", L"14", {}, {"W 92 B0 = 04 0C 04 00 C8 00 45 45 00 C8 C8 00 45 00 00 00", "W 92 E0 = 05 04 04"}},
+    {"mode unreadable", nullptr, {}, {}},
+};
+
+class LedApplyTick : public LedTickTest, public testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(LedApplyTick, SendsTheStoredModeInFullThenAutomaticArgb) {
+    const ApplyCase& c = GetParam();
+    start("card sensor_c[0]=60\nmcu variant=6 version=\"240\" argb=1");
+    if (c.mode) store(0, L"LedCtrlMode", c.mode);
+    for (const auto& [name, value] : c.values) store(0, name, value);
+    sim.clearLog();
+    LedTickCard(page, 0, 1);
+    Strings expected = c.writes;
+    expected.push_back("W 92 EF = 00");
+    EXPECT_EQ(writes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LedApplyTick, testing::ValuesIn(kApplies),
+                         [](const testing::TestParamInfo<ApplyCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p) {
+                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             }
+                             return name;
+                         });
+
+TEST_F(LedTickTest, ApplyTickSwitchesAutomaticArgbAsStored) {
+    start("card\nmcu variant=6 version=\"240\" argb=1");
+    const std::pair<const wchar_t*, const char*> cases[] = {{L"2", "W 92 EF = 80"}, {L"3", "W 92 EF = 00"},
+                                                            {L"0", "W 92 EF = 80"}};
+    for (auto [value, write] : cases) {
+        store(0, L"LedCtrlAutoARGB", value);
+        sim.clearLog();
+        LedTickCard(page, 0, 1);
+        EXPECT_EQ(writes(), (Strings{write})) << testing::PrintToString(value);
+    }
+}
+
+TEST_F(LedTickTest, ApplyTickLoadsTheSelectedCardFirst) {
+    start(kThreeCards);
+    SelectedGpu = 1;
+    store(1, L"LedCtrlCycleSpeed", L"12");
+    RunLedTick(page, GpuCount, 1);
+    EXPECT_EQ(page.Led.LedCtrlCycleSpeed, 12);
+}
+
+TEST_F(LedTickTest, EveryThirdTickWatchesTheArgbInput) {
+    start("card\nmcu variant=6 version=\"240\" argb=1");
+    std::vector<int> reads;
+    for (int tick = 0; tick < 6; ++tick) {
+        sim.clearLog();
+        RunLedTick(page, GpuCount, 0);
+        reads.push_back(static_cast<int>(transferLog().size()));
+    }
+    EXPECT_EQ(reads, (std::vector<int>{0, 0, 1, 0, 0, 1}));
+}
+
+TEST_F(LedTickTest, ArgbWatchFollowsTheStatusRegister) {
+    start("card\nmcu variant=6 version=\"240\" argb=1");
+    store(0, L"LedCtrlAutoARGB", L"0");
+    page.LoadLedSettings(0);
+    toggleOnly(IdButtonCycle);
+
+    // Input present, automatic ARGB off: the mode is remembered, nothing switches.
+    setArgbStatus(1);
+    sim.clearLog();
+    page.PollAutoArgb();
+    EXPECT_EQ(page.SavedModeButton, static_cast<UINT>(IdButtonCycle));
+    EXPECT_EQ(transfers(), (Strings{"R 92 EF -> 01"}));
+
+    // With it on the page selects ARGB Sync (which writes the auto bit).
+    page.Led.LedCtrlAutoARGB = 1;
+    sim.clearLog();
+    page.PollAutoArgb();
+    EXPECT_EQ(argbStatusWrites(), 1);
+
+    // The input goes: back to the remembered mode, and nothing is remembered.
+    setArgbStatus(0);
+    sim.clearLog();
+    page.PollAutoArgb();
+    EXPECT_EQ(argbStatusWrites(), 1);
+    EXPECT_EQ(page.SavedModeButton, 0u);
+
+    // Status 3 with a remembered button leaves the user's choice alone.
+    page.SavedModeButton = IdButtonStill;
+    setArgbStatus(3);
+    sim.clearLog();
+    page.PollAutoArgb();
+    EXPECT_EQ(transfers(), (Strings{"R 92 EF -> 03"}));
+    EXPECT_EQ(page.SavedModeButton, static_cast<UINT>(IdButtonStill));
+
+    // Status 3 without one: remember (ARGB Sync aside) and select ARGB Sync.
+    page.SavedModeButton = 0;
+    toggleOnly(IdButtonCycle);
+    sim.clearLog();
+    page.PollAutoArgb();
+    EXPECT_EQ(page.SavedModeButton, static_cast<UINT>(IdButtonCycle));
+    EXPECT_EQ(argbStatusWrites(), 1);
+
+    // 0x81: remembered, nothing else; 2: nothing at all.
+    page.SavedModeButton = 0;
+    toggleOnly(IdButtonCycle);
+    setArgbStatus(1, 1);
+    sim.clearLog();
+    page.PollAutoArgb();
+    EXPECT_EQ(page.SavedModeButton, static_cast<UINT>(IdButtonCycle));
+    EXPECT_EQ(argbStatusWrites(), 0);
+    page.SavedModeButton = IdButtonWave;
+    setArgbStatus(2);
+    sim.clearLog();
+    page.PollAutoArgb();
+    EXPECT_EQ(page.SavedModeButton, static_cast<UINT>(IdButtonWave));
+    EXPECT_EQ(argbStatusWrites(), 0);
+}
+
+TEST_F(LedTickTest, ArgbWatchIgnoresControllersWithoutAutomaticArgb) {
+    start("card\nmcu variant=2 version=\"240\" argb=1 argb_input=3");
+    page.PollAutoArgb();
+    EXPECT_TRUE(transfers().empty());
+    EXPECT_EQ(page.SavedModeButton, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Power on Default: the save worker started by the page ----
+
+class LedSaveStart : public LedPageTest {
+protected:
+    void SetUp() override {
+        owner = CreateWindowExW(0, L"STATIC", L"main window", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+        ownerWindow = owner;
+    }
+    void TearDown() override {
+        WaitLedSaveWorker(10000);
+        LedPageTest::TearDown();
+        DestroyWindow(owner);
+    }
+    // The work-done pairs posted to the main window.
+    int workDonePosts() {
+        int n = 0;
+        MSG msg;
+        while (PeekMessageW(&msg, owner, 0x802, 0x802, PM_REMOVE)) {
+            n += msg.wParam == 0x00010000 && msg.lParam == 0x00020000;
+        }
+        return n;
+    }
+    HWND owner = nullptr;
+};
+
+TEST_F(LedSaveStart, WritesTheSaveSequenceSpacedAndReportsToTheMainWindow) {
+    start("card\nmcu variant=2 version=\"240\" argb=1");
+    EXPECT_EQ(page.StartLedSaveThread(0, 0, 0), 0);
+    DWORD exitCode = 99;
+    ASSERT_EQ(WaitLedSaveWorker(10000, &exitCode), 1);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(LedSaveJobParams.mainWindow, owner);
+    auto log = transferLog();
+    ASSERT_EQ(log.size(), 8u);
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(ledtest::Describe(log[i]), "W 92 FB = " + ledtest::Hex(LedSaveSequence[i])) << i;
+        if (i) {
+            EXPECT_GE(log[i].timeUs - log[i - 1].timeUs, 215000u) << i;
+        }
+    }
+    EXPECT_EQ(workDonePosts(), 1);
+}
+
+TEST_F(LedSaveStart, AFailedWriteStopsTheSaveAndStillEndsTheWaitBox) {
+    start("card\nmcu variant=2 version=\"240\" argb=1\nfault id=0x283AC65A status=-1 call=4 times=1");
+    page.StartLedSaveThread(0, 0, 0);
+    DWORD exitCode = 0;
+    ASSERT_EQ(WaitLedSaveWorker(10000, &exitCode), 1);
+    EXPECT_EQ(exitCode, 1u);
+    // The refused fourth write never reaches the bus.
+    auto log = transferLog();
+    ASSERT_EQ(log.size(), 3u);
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(ledtest::Describe(log[i]), "W 92 FB = " + ledtest::Hex(LedSaveSequence[i])) << i;
+    }
+    EXPECT_EQ(sim.calls(0x283AC65A).size(), 4u);
+    EXPECT_EQ(workDonePosts(), 1);
+}
+
+}  // namespace
