@@ -53,7 +53,10 @@ protected:
     void ClickOn(UINT id) {
         POINT c = ClientCentre(id);
         SendMessageW(Page(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
-        SendMessageW(Page(), WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+        // The press also starts the window drag, which waits for the release
+        // among the queued mouse messages.
+        PostMessageW(Page(), WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+        kestrel.sync(Page());
     }
     POINT ClientCentre(UINT id) const {
         RECT r = WindowRectOf(Item(id));
@@ -79,6 +82,16 @@ protected:
             return now.x == at.x && now.y == at.y;
         }, 2000);
         SendMessageW(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(picker), MAKELPARAM(HTCLIENT, mouse));
+    }
+    // The page repaints what the editor changed once its queue is idle.
+    void SaveScreen(const wchar_t* name) {
+        // Escape ends the window drag that the clicks on the page started.
+        keybd_event(VK_ESCAPE, 0, 0, 0);
+        keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+        RedrawWindow(Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        kestrel.sync(Page());
+        Sleep(1500);
+        kestrel.saveScreenshot(name);
     }
     bool Visible(UINT id) const { return IsWindowVisible(Item(id)) != FALSE; }
     // The controller's writes since the log was cleared, as "W 92 E0 = 01 00 04 1E".
@@ -264,7 +277,7 @@ TEST_F(LedPageTest, ADotClickAndADragOverThePickerChangeTheStoredColour) {
     CursorOnPicker(cx - cy, cy, WM_MOUSEMOVE);
     EXPECT_EQ(Stored(L"LedCtrlColor"), slid);
     EXPECT_TRUE(Writes().empty());
-    kestrel.saveScreenshot(L"kestrel_lighting_editor_1280.png");
+    SaveScreen(L"kestrel_lighting_editor_1280.png");
 }
 
 TEST_F(LedPageTest, ThresholdSliderKeepsTheThresholdsRising) {
@@ -311,7 +324,7 @@ TEST_F(LedPageTest, FullSizeScreenshotWithTheColourEditorOpen) {
     ClickOn(kStillDot);
     ASSERT_TRUE(Visible(kPicker));
     EXPECT_EQ(WindowRectOf(kestrel.main()).right - WindowRectOf(kestrel.main()).left, 1920);
-    kestrel.saveScreenshot(L"kestrel_lighting_editor_1920.png");
+    SaveScreen(L"kestrel_lighting_editor_1920.png");
 }
 
 }  // namespace
