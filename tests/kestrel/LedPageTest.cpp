@@ -1,0 +1,330 @@
+// The lighting page as a user meets it: the real Kestrel.exe under Wine on a
+// simulated card with a lighting controller, driven by the page's own
+// messages (slider notifications, clicks on the dots, the picker's cursor
+// messages, button commands), read back from the card's stored values and
+// the controller's I2C writes.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Artifacts.h"
+#include "FullSizeProgram.h"
+#include "Kestrel/LedColorEditor.h"
+#include "KestrelSession.h"
+
+namespace {
+
+using namespace testsupport;
+
+const char kArgbCard[] = "card sensor_c[0]=60\nmcu variant=2 version=\"240\" argb=1";
+const char kLegacyCard[] = "card\nmcu present=0\nzones supported=0\nlegacy present=1 version=\"2.1\"";
+
+constexpr UINT kStillDot = 12555;
+constexpr UINT kNvCtrlDot = 12556;
+constexpr UINT kPicker = 12546;
+constexpr UINT kSaveToFlash = 12465;
+constexpr UINT kApplyToFlash = 12466;
+
+class LedPageTest : public KestrelTest {
+protected:
+    HWND Page() const { return kestrel.page(LightingPage); }
+    HWND Item(UINT id) const { return kestrel.item(Page(), id); }
+    std::wstring Stored(const wchar_t* name) { return kestrel.cardValue(0, name); }
+    void Start(const char* scenario, const std::wstring& arguments = L"",
+               const std::wstring& exe = KestrelExe()) {
+        kestrel.scenario(scenario);
+        ASSERT_TRUE(kestrel.start(arguments, true, exe));
+        kestrel.showPage(LightingPage);
+        kestrel.sync(Page());
+    }
+    // A slider moved by the user: its position, then the notification.
+    void Slide(UINT id, int position) {
+        HWND slider = Item(id);
+        ASSERT_NE(slider, nullptr) << id;
+        SendMessageW(slider, TBM_SETPOS, TRUE, position);
+        SendMessageW(Page(), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(slider));
+    }
+    // A left press on the page at the centre of control `id`.
+    void ClickOn(UINT id) {
+        POINT c = ClientCentre(id);
+        SendMessageW(Page(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+        // The press also starts the window drag, which waits for the release
+        // among the queued mouse messages.
+        PostMessageW(Page(), WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+        kestrel.sync(Page());
+    }
+    POINT ClientCentre(UINT id) const {
+        RECT r = WindowRectOf(Item(id));
+        POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(Page(), &c);
+        return c;
+    }
+    // The picker's cursor message with the cursor at (x, y) of the picker.
+    void CursorOnPicker(int x, int y, UINT mouse) {
+        HWND picker = Item(kPicker);
+        POINT at{x, y};
+        ClientToScreen(picker, &at);
+        // A move as the mouse makes it, so that the program reads the same cursor.
+        INPUT move{};
+        move.type = INPUT_MOUSE;
+        move.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+        move.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &move, sizeof move);
+        WaitFor([&] {
+            POINT now{};
+            GetCursorPos(&now);
+            return now.x == at.x && now.y == at.y;
+        }, 2000);
+        SendMessageW(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(picker), MAKELPARAM(HTCLIENT, mouse));
+    }
+    // The page repaints what the editor changed once its queue is idle.
+    void SaveScreen(const wchar_t* name) {
+        // Escape ends the window drag that the clicks on the page started.
+        keybd_event(VK_ESCAPE, 0, 0, 0);
+        keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+        RedrawWindow(Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        kestrel.sync(Page());
+        Sleep(1500);
+        kestrel.saveScreenshot(name);
+    }
+    bool Visible(UINT id) const { return IsWindowVisible(Item(id)) != FALSE; }
+    // The controller's writes since the log was cleared, as "W 92 E0 = 01 00 04 1E".
+    std::vector<std::string> Writes() {
+        auto m = kestrel.sim().snapshot();
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < m->i2cLog.count && i < nvsim::kI2cLogCapacity; ++i) {
+            const nvsim::SimI2cTransferLog& e = m->i2cLog.entries[i];
+            if (!e.write) continue;
+            char text[16];
+            snprintf(text, sizeof text, "W %02X %02X =", e.address, e.reg);
+            std::string s = text;
+            for (uint32_t b = 0; b < e.size && b < nvsim::kI2cLogBytes; ++b) {
+                snprintf(text, sizeof text, " %02X", e.bytes[b]);
+                s += text;
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+    std::string LastWrite() {
+        std::vector<std::string> w = Writes();
+        return w.empty() ? std::string() : w.back();
+    }
+};
+
+TEST_F(LedPageTest, SlidersStoreTheirValuesAndSendTheMode) {
+    Start(kArgbCard);
+    struct Row {
+        UINT modeButton;
+        UINT slider;
+        int position;
+        const wchar_t* name;
+        const wchar_t* stored;
+        const char* lastWrite;  // null: only that something was sent
+    };
+    const Row rows[] = {
+        {12453, 12472, 11, L"LedCtrlCycleSpeed", L"4", "W 92 E0 = 01 00 04 1E"},      // 15 - 11
+        {12453, 12472, 2, L"LedCtrlCycleSpeed", L"13", "W 92 E0 = 01 00 0D 1E"},
+        {12453, 12471, 1, L"LedCtrlCycleDirection", L"1", "W 92 E0 = 01 01 0D 1E"},
+        {12454, 12474, 5, L"LedCtrlStrobeSpeed", L"2", nullptr},                         // 7 - 5
+        {12454, 12473, 1, L"LedCtrlStrobeDirection", L"1", nullptr},
+        {12452, 12470, 4900, L"LedCtrlBreathSpeed", L"10", nullptr},                     // 4900 - 4900 + 10
+        {12452, 12470, 10, L"LedCtrlBreathSpeed", L"4900", nullptr},
+        {12450, 12485, 55, L"LedCtrlRainbowBright", L"55", "W 92 6C = FF 00 00 37"},
+        {12450, 12486, 3, L"LedCtrlRainbowSpeed", L"3", nullptr},
+        {12457, 12479, 50, L"LedCtrlTwinkleSpeed", L"150", nullptr},                     // 200 - 50
+        {12456, 12478, 15, L"LedCtrlColorBlockingSpeed", L"0", nullptr},
+        {12456, 12476, 1, L"LedCtrlColorBlockingFlow", L"1", nullptr},
+        {12456, 12477, 1, L"LedCtrlColorBlockingDirectiion", L"1", nullptr},
+        {12458, 12481, 3, L"LedCtrlWaveSpeed", L"12", nullptr},
+        {12458, 12480, 1, L"LedCtrlWaveDirectiion", L"1", nullptr},
+        {12459, 12483, 0, L"LedCtrlWingSpreadSpeed", L"15", nullptr},
+        {12459, 12482, 1, L"LedCtrlWingSpreadDirectiion", L"1", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(r.name)) + " at " + std::to_string(r.position));
+        kestrel.command(Page(), r.modeButton);
+        kestrel.sim().clearLog();
+        Slide(r.slider, r.position);
+        EXPECT_EQ(Stored(r.name), r.stored);
+        if (r.lastWrite) {
+            EXPECT_EQ(LastWrite(), r.lastWrite);
+        } else {
+            EXPECT_FALSE(Writes().empty()) << "nothing sent";
+        }
+    }
+    // The single-colour brightness slider does nothing on a colour controller,
+    // and the hidden amount slider nothing anywhere.
+    kestrel.command(Page(), 12449);
+    const std::wstring still = Stored(L"LedCtrlColor");
+    for (UINT slider : {12468u, 12475u}) {
+        kestrel.sim().clearLog();
+        Slide(slider, 3);
+        EXPECT_TRUE(Writes().empty()) << slider;
+        EXPECT_EQ(Stored(L"LedCtrlColor"), still);
+    }
+}
+
+TEST_F(LedPageTest, SevenClicksOnTheNvidiaControlDotComeBackToTheStart) {
+    Start(kLegacyCard);
+    kestrel.command(Page(), 12451);
+    ASSERT_TRUE(Visible(kNvCtrlDot));
+    const std::wstring first = Stored(L"LedCtrlNVColor");
+    std::vector<std::wstring> seen;
+    for (int i = 0; i < 7; ++i) {
+        kestrel.sim().clearLog();
+        ClickOn(kNvCtrlDot);
+        kestrel.sync(Page());
+        seen.push_back(Stored(L"LedCtrlNVColor"));
+        EXPECT_FALSE(Writes().empty()) << "click " << i << " sent nothing";
+        EXPECT_NE(seen.back(), L"0") << "black is never reached";
+    }
+    EXPECT_EQ(seen.back(), first);
+    for (int i = 0; i + 1 < 7; ++i) EXPECT_NE(seen[i], first) << i;
+}
+
+TEST_F(LedPageTest, PowerOnDefaultSavesOnceAndASecondPressOnlyClearsTheMark) {
+    Start(kArgbCard);
+    kestrel.command(Page(), 12453);
+    kestrel.sim().clearLog();
+    kestrel.command(Page(), kSaveToFlash);
+    EXPECT_TRUE(IsChecked(Item(kSaveToFlash)));
+    auto saved = [&] {
+        int n = 0;
+        for (const std::string& w : Writes()) n += w.rfind("W 92 FB =", 0) == 0;
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return saved() == 8; }, 10000)) << saved() << " save bytes";
+    EXPECT_EQ(Writes().front(), "W 92 FB = 20");
+    EXPECT_EQ(Writes().back(), "W 92 FB = 20");
+    // The wait box comes and goes with the job.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(kestrel.main()) != FALSE; }, 10000));
+    kestrel.sim().clearLog();
+    kestrel.command(Page(), kSaveToFlash);
+    EXPECT_FALSE(IsChecked(Item(kSaveToFlash)));
+    Sleep(500);
+    EXPECT_TRUE(Writes().empty());
+    // A mode command, a slider or a click clears the mark too.
+    kestrel.command(Page(), kSaveToFlash);
+    ASSERT_TRUE(IsChecked(Item(kSaveToFlash)));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(kestrel.main()) != FALSE && saved() == 8; }, 10000));
+    ClickOn(12527);  // the separator: no dot there
+    EXPECT_FALSE(IsChecked(Item(kSaveToFlash)));
+    EXPECT_FALSE(Visible(kApplyToFlash));
+}
+
+TEST_F(LedPageTest, ADotClickAndADragOverThePickerChangeTheStoredColour) {
+    Start(kArgbCard);
+    kestrel.command(Page(), 12449);  // Still
+    ASSERT_TRUE(Visible(kStillDot));
+    EXPECT_FALSE(Visible(kPicker));
+    ClickOn(kStillDot);
+    ASSERT_TRUE(Visible(kPicker));
+    for (UINT id : {12528u, 12529u, 12530u, 12531u, 12540u, 12534u}) EXPECT_TRUE(Visible(id)) << id;
+    // No W or LOGO row, nor RESET, off an NVIDIA reference board.
+    for (UINT id : {12532u, 12533u, 12464u}) EXPECT_FALSE(Visible(id)) << id;
+    // The Still colour 0x00C845: its largest channel 200 is the L value.
+    EXPECT_EQ(WindowText(Item(12537)), L"200");
+    RECT picker{};
+    GetClientRect(Item(kPicker), &picker);
+    const int cx = (picker.right - 1) / 2, cy = (picker.bottom - 1) / 2;
+    // Wine gives the program the desktop's cursor, which another process
+    // cannot move here: the picks are checked at wherever it stands.
+    auto expected = [&](int value) {
+        POINT at{};
+        GetCursorPos(&at);
+        ScreenToClient(Item(kPicker), &at);
+        unsigned long colour = 0;
+        WheelPointToColor(at, POINT{cx, cy}, static_cast<unsigned char>(255 - value), colour);
+        return colour;
+    };
+    auto bytes = [](unsigned long c) {
+        char text[32];
+        snprintf(text, sizeof text, "W 92 6C = %02lX %02lX %02lX ", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+        return std::string(text);
+    };
+    const std::wstring before = Stored(L"LedCtrlColor");
+    kestrel.sim().clearLog();
+    CursorOnPicker(cx, cy, WM_MOUSEMOVE);  // not pressed: nothing picked
+    EXPECT_EQ(Stored(L"LedCtrlColor"), before);
+    EXPECT_TRUE(Writes().empty());
+    CursorOnPicker(cx + cy, cy, WM_LBUTTONDOWN);
+    unsigned long picked = expected(200);
+    ASSERT_NE(std::to_wstring(picked), before) << "the cursor stands where the colour is the same";
+    EXPECT_EQ(Stored(L"LedCtrlColor"), std::to_wstring(picked));
+    EXPECT_EQ(WindowText(Item(12534)), std::to_wstring(picked & 0xFF));
+    EXPECT_EQ(WindowText(Item(12536)), std::to_wstring(picked >> 16 & 0xFF));
+    ASSERT_FALSE(Writes().empty());
+    EXPECT_EQ(LastWrite().substr(0, 19), bytes(picked)) << LastWrite();
+    // L moved while the marker stays: the same point, darker.
+    Slide(12531, 100);
+    picked = expected(100);
+    EXPECT_EQ(Stored(L"LedCtrlColor"), std::to_wstring(picked));
+    EXPECT_EQ(Stored(L"LedCtrlbrightnessPct"), L"100");
+    EXPECT_EQ(LastWrite().substr(0, 19), bytes(picked)) << LastWrite();
+    // The R slider sets the colour; after the release a move picks nothing.
+    CursorOnPicker(cx, 0, WM_LBUTTONUP);
+    Slide(12528, 17);
+    const std::wstring slid = Stored(L"LedCtrlColor");
+    EXPECT_EQ(std::stoul(slid) & 0xFF, 17u);
+    kestrel.sim().clearLog();
+    CursorOnPicker(cx - cy, cy, WM_MOUSEMOVE);
+    EXPECT_EQ(Stored(L"LedCtrlColor"), slid);
+    EXPECT_TRUE(Writes().empty());
+    SaveScreen(L"kestrel_lighting_editor_1280.png");
+}
+
+TEST_F(LedPageTest, ThresholdSliderKeepsTheThresholdsRising) {
+    Start(kArgbCard);
+    kestrel.command(Page(), 12448);  // GPU Temperature
+    ClickOn(12548);  // threshold A
+    ASSERT_TRUE(Visible(12484));
+    EXPECT_FALSE(Visible(kPicker));
+    Slide(12484, 100);
+    EXPECT_EQ(Stored(L"LedCtrlGpuTemperatureA"), L"98");
+    EXPECT_EQ(Stored(L"LedCtrlGpuTemperatureB"), L"99");
+    EXPECT_EQ(Stored(L"LedCtrlGpuTemperatureC"), L"100");
+    ClickOn(12550);  // threshold C
+    Slide(12484, 0);
+    EXPECT_EQ(Stored(L"LedCtrlGpuTemperatureA"), L"0");
+    EXPECT_EQ(Stored(L"LedCtrlGpuTemperatureB"), L"1");
+    EXPECT_EQ(Stored(L"LedCtrlGpuTemperatureC"), L"2");
+}
+
+TEST_F(LedPageTest, FirmwareUpgradeStartsTheFlashingToolForTheCardAndCloses) {
+    const std::wstring exe = KestrelCopy(L"kestrel_lumatch_stub");
+    const std::wstring ui = exe.substr(0, exe.size() - std::wstring(L"Kestrel.exe").size()) + L"UI\\";
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"kestrel_lumatch_stub.exe").c_str(), (ui + L"Lumatch.exe").c_str(),
+                          FALSE));
+    const std::wstring notes = ui + L"lumatch-args.txt";
+    DeleteFileW(notes.c_str());
+    Start(kArgbCard, L"", exe);
+    kestrel.command(Page(), 12463);
+    EXPECT_EQ(kestrel.process().wait(15000), 0u) << "the program keeps the I2C bus";
+    std::wstring line;
+    ASSERT_TRUE(WaitFor([&] {
+        std::ifstream in(notes.c_str(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        line.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+        return !line.empty();
+    }, 5000)) << "the flashing tool did not start";
+    EXPECT_NE(line.find(L"Lumatch.exe"), std::wstring::npos) << line.c_str();
+    EXPECT_EQ(line.substr(line.size() - 3), L"/G1") << line.c_str();
+}
+
+TEST_F(LedPageTest, FullSizeScreenshotWithTheColourEditorOpen) {
+    Start(kArgbCard, L"", KestrelAt1920(L"kestrel1920led"));
+    kestrel.command(Page(), 12449);
+    ClickOn(kStillDot);
+    ASSERT_TRUE(Visible(kPicker));
+    EXPECT_EQ(WindowRectOf(kestrel.main()).right - WindowRectOf(kestrel.main()).left, 1920);
+    SaveScreen(L"kestrel_lighting_editor_1920.png");
+}
+
+}  // namespace
