@@ -26,6 +26,12 @@ class MainWindowTest : public KestrelTest {
 protected:
     HWND main() const { return kestrel.main(); }
     HWND Page(int index) const { return kestrel.page(index); }
+    // The start-up profile apply writes the card through jobs of its own:
+    // once they have ended, the card is set up as the test needs it.
+    void ConfigureAfterStartUp(const std::string& scenario) {
+        ASSERT_TRUE(WaitFor([this] { return SendMessageW(main(), kKestrelBusyCount, 0, 0) == 0; }, 20000));
+        kestrel.scenario(scenario);
+    }
     void ExpectCentred() const {
         RECT r = WindowRectOf(main());
         EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
@@ -200,10 +206,13 @@ TEST_F(MainWindowTest, ProfileButtonAppliesAndComesBack) {
 TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     SimDriver& sim = kestrel.sim();
     // A controller with automatic ARGB that the user had switched off.
-    sim.configure("card name=\"NVIDIA GeForce RTX 4070 Ti\" point_offset[126]=75000 point_offset[146]=-30000\n"
-                  "mcu variant=6 version=\"240\" auto_off=1");
+    const std::string scenario =
+        "card name=\"NVIDIA GeForce RTX 4070 Ti\" point_offset[126]=75000 point_offset[146]=-30000\n"
+        "mcu variant=6 version=\"240\" auto_off=1";
+    sim.configure(scenario);
     KestrelSession::setSetting(L"QuitState", L"1");
     ASSERT_TRUE(kestrel.start());
+    ConfigureAfterStartUp(scenario);
     sim.clearLog();
     PostMessageW(main(), WM_CLOSE, 0, 0);
     ASSERT_EQ(kestrel.process().wait(15000), 0u);
@@ -301,9 +310,9 @@ TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
     sim.configure("card point_offset[126]=60000");
     const wchar_t profileTile[] = L"12";
     const std::wstring card = kestrel.cardKey(0);
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, card,
-                                           L"UserMode1Gadget1", REG_SZ, profileTile, sizeof profileTile));
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, card, L"UserMode1Gadget1", REG_SZ, profileTile, sizeof profileTile));
     ASSERT_TRUE(kestrel.start());
+    ConfigureAfterStartUp("card point_offset[126]=60000");
     ASSERT_EQ(ReadRawValue(HKEY_CURRENT_USER, card, L"Gadget1").text(), L"12");
     for (int answer : {IDNO, IDYES}) {
         sim.clearLog();
