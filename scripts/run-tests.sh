@@ -8,5 +8,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
 status=0
 ctest --test-dir "$ROOT/build32" --output-on-failure || status=1
-ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS" || status=1
+# A test program that Wine leaves hanging at start or exit on a loaded
+# machine (seen with programs that finish in a second alone) gets one more run.
+ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS" --repeat after-timeout:2 || status=1
 exit $status
