@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Artifacts.h"
@@ -53,6 +54,9 @@ protected:
     void Open(const std::string& scenario = "card", const std::wstring& arguments = L"",
               const std::wstring& exe = testsupport::KestrelExe(), const std::vector<std::wstring>& env = {}) {
         kestrel.scenario(scenario);
+        // The active profile is applied at start: what a test wants the card
+        // to carry then is stored in profile 1 too.
+        for (const auto& value : profile) kestrel.setCardValue(0, (L"UserMode1" + value.first).c_str(), value.second);
         ASSERT_TRUE(kestrel.start(arguments, true, exe, env));
         kestrel.showPage(testsupport::OverclockPage);
         page = kestrel.page(testsupport::OverclockPage);
@@ -91,6 +95,7 @@ protected:
         }
     }
     HWND page = nullptr;
+    std::vector<std::pair<std::wstring, std::wstring>> profile;
 };
 
 TEST_F(OverclockPageTest, SaveOnACurveCardWritesWhatChangedAndTheAlwaysWrites) {
@@ -143,10 +148,14 @@ TEST_F(OverclockPageTest, LinkedMapsPowerToTemperatureAndWritesItOnEverySave) {
     Open();
     HWND temp = Item(kTempSlider);
     ASSERT_TRUE(IsWindowEnabled(temp));
+    // The profile applied at start wrote the card's "Linked".
+    const bool storedBefore = kestrel.cardValueExists(0, L"Linked");
+    const std::wstring linkedBefore = kestrel.cardValue(0, L"Linked");
     kestrel.command(page, kLinked);
     EXPECT_TRUE(testsupport::IsChecked(Item(kLinked)));
     // A click alone changes neither the card, the registry nor the slider.
-    EXPECT_FALSE(kestrel.cardValueExists(0, L"Linked"));
+    EXPECT_EQ(kestrel.cardValueExists(0, L"Linked"), storedBefore);
+    EXPECT_EQ(kestrel.cardValue(0, L"Linked"), linkedBefore);
     EXPECT_TRUE(IsWindowEnabled(temp));
     // 107 % on 100..114 % maps to 83 + 7/14 x (90 - 83) = 86.5 degC.
     Move(kPowerSlider, 107);
@@ -235,6 +244,8 @@ TEST_F(OverclockPageTest, ScreenshotsAtBothSizes) {
     };
     const Size sizes[] = {{0, nullptr, L"kestrel_overclock_page_1280.png"},
                           {1920, L"kestrel_oc1920", L"kestrel_overclock_page_1920.png"}};
+    // The offsets of the never-saved profile would be 0.
+    profile = {{L"CClkDelta2", L"-100"}, {L"MClkDelta2", L"750"}};
     for (const Size& size : sizes) {
         std::wstring exe = size.copy ? testsupport::ProgramCopy(size.copy, size.shrink, false) : testsupport::KestrelExe();
         Open("card point_offset[126]=-100000 point_offset[146]=750000", L"", exe);
