@@ -12,6 +12,7 @@ namespace {
 constexpr wchar_t kBackgroundMessageName[] = L"Corvane.SkinDialogBackground";
 constexpr wchar_t kSelfPaintMessageName[] = L"Corvane.SkinDialogSelfPaint";
 constexpr int kSelfPaints = 2;
+constexpr UINT kRaisePageMessage = WM_APP + 0x3A1;
 constexpr COLORREF kTitleColor = 0xFFFFFF;
 constexpr DWORD kEdgeStyles = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
 
@@ -186,6 +187,9 @@ void CCDlg::OnLButtonDown(UINT flags, CPoint point) {
     HWND target = m_hWnd;
     if (IsPage) target = ::GetParent(m_hWnd);
     if (target) ::PostMessageW(target, WM_NCLBUTTONDOWN, HTCAPTION, where);
+    // The drag activates and raises the main window: the page goes back on
+    // top of it once that is done.
+    if (IsPage) PostMessage(kRaisePageMessage);
     DefWindowProc(WM_LBUTTONDOWN, flags, MAKELPARAM(static_cast<short>(point.x), static_cast<short>(point.y)));
 }
 
@@ -224,6 +228,10 @@ BOOL CCDlg::PreTranslateMessage(MSG* msg) {
 LRESULT CCDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == SkinSelfPaintMessage()) {
         OnSelfPaint();
+        return 0;
+    }
+    if (message == kRaisePageMessage) {
+        SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return 0;
     }
     if (message == SkinBackgroundMessage()) {

@@ -91,7 +91,17 @@ protected:
         RedrawWindow(Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         kestrel.sync(Page());
         Sleep(1500);
-        kestrel.saveScreenshot(name);
+        WindowCapture shot = kestrel.capture();
+        EXPECT_TRUE(shot.savePng(name));
+        // The page as it stands on the screen: never buried under the main
+        // window nor left black.
+        RECT main = WindowRectOf(kestrel.main()), page = WindowRectOf(Page());
+        for (HWND w = GetWindow(Page(), GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+            EXPECT_NE(w, kestrel.main()) << "the main window covers the page";
+        }
+        RECT area{page.left - main.left, page.top - main.top, page.right - main.left, page.bottom - main.top};
+        const int pixels = (area.right - area.left) * (area.bottom - area.top);
+        EXPECT_LT(shot.countPixels(RGB(0, 0, 0), &area), pixels / 10) << "the page area is black";
     }
     bool Visible(UINT id) const { return IsWindowVisible(Item(id)) != FALSE; }
     // The controller's writes since the log was cleared, as "W 92 E0 = 01 00 04 1E".
