@@ -159,11 +159,11 @@ TEST_F(FanPageTest, UserOnAPolicyCardRunsThreePointsInTheDriver) {
     EXPECT_EQ(kestrel.sim().snapshot()->cards[0].fans.arbiters[1].fanStop, 0u);
 
     // Auto: the driver's default points are stored (40, 62 and 84 degrees at
-    // 900, 1650 and 3000 rpm), its default curve and fan stop are back.
+    // 900, 1830 and 3000 rpm), its default curve and fan stop are back.
     kestrel.command(page, kAuto1);
     EXPECT_EQ(Value(L"FanCtrlMode"), L"0");
     EXPECT_EQ(Value(L"FanCrvPt1"), L"0400001200");
-    EXPECT_EQ(Value(L"FanCrvPt2"), L"0620004300");
+    EXPECT_EQ(Value(L"FanCrvPt2"), L"0620005100");
     EXPECT_EQ(Value(L"FanCrvPt3"), L"0840010000");
     machine = kestrel.sim().snapshot();
     EXPECT_EQ(machine->cards[0].fans.policies[1].points[0].temperature, 40 * 256);

@@ -17,6 +17,9 @@ const char kLegacy21[] = "card sensor_c[0]=60\nmcu present=0\nzones supported=0\
 const char kReferenceZones[] =
     "card sensor_c[0]=60 subsystem=0x12AB10DE\nmcu present=0\nzones count=2\nzone index=0 type=3\n"
     "zone index=1 type=4";
+const char kRgbZones[] =
+    "card sensor_c[0]=60 subsystem=0x12AB10DE\nmcu present=0\nzones count=2\nzone index=0 type=1\n"
+    "zone index=1 type=4";
 
 // ---- Load ----
 
@@ -277,12 +280,16 @@ TEST_F(LedPageTest, ReferenceBoardZonesTakeTheColourAndTheLogo) {
     EXPECT_EQ((std::vector<int>{z0[0], z0[1], z0[2], z0[3], z0[4]}), (std::vector<int>{0x33, 0x22, 0x11, 0, 40}));
     EXPECT_EQ(l.zones.current.zones[1].data[0], 70);
     EXPECT_TRUE(writes().empty());
+}
 
+// The breath record names an RGB zone: a card whose first zone is RGB runs it.
+TEST_F(LedPageTest, RgbZoneCardTakesTheBreath) {
+    start(kRgbZones);
     store(0, L"LedCtrlMode", L"4");
     store(0, L"LedCtrlBreathColor", L"255");
     page.LoadLedSettings(0);
     page.ApplyLedMode();
-    l = sim.snapshot()->cards[0].lighting;
+    nvsim::SimLighting l = sim.snapshot()->cards[0].lighting;
     EXPECT_EQ(l.zones.current.zones[0].controlMode, 1u);
     EXPECT_EQ(l.zones.current.zones[0].data[0], 0xFF);
 }
