@@ -124,6 +124,8 @@ TEST_F(InfoPageTest, ThreeCardsFullFactsLegacyClocksAndFailingReaders) {
     for (const Row* row : {&full, &legacy, &failing}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row->card)));
         kestrel.scenario(machine);
+        // Profile 1, applied at start, keeps the first card's offset on it.
+        kestrel.setCardValue(0, L"UserMode1CClkDelta2", L"100");
         ASSERT_TRUE(kestrel.start(row->card));
         kestrel.showPage(InformationPage);
         ExpectFacts(row->values, row->captions);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Artifacts.h"
@@ -55,6 +56,9 @@ struct LineCase {
     std::string scenario;
     const wchar_t* unit;  // "TemperatureUnit", or null
     std::vector<std::wstring> lines;
+    // Stored in profile 1, which the start applies: offsets the card carries
+    // stay on it only when the profile holds them too.
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> profile = {};
 };
 
 class StatusLineTable : public StatusPageTest, public testing::WithParamInterface<LineCase> {};
@@ -62,6 +66,8 @@ class StatusLineTable : public StatusPageTest, public testing::WithParamInterfac
 TEST_P(StatusLineTable, AfterOneTick) {
     const LineCase& c = GetParam();
     if (c.unit) KestrelSession::setSetting(L"TemperatureUnit", c.unit);
+    kestrel.scenario(c.scenario);
+    for (const auto& value : c.profile) kestrel.setCardValue(0, value.first, value.second);
     Open(c.scenario);
     Tick();
     for (int i = 0; i < kCharts; ++i) {
@@ -81,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"offsets on the curve's top points", std::string(kTwoFanCard) +
                      " point_offset[126]=100000 point_offset[146]=-50000", nullptr,
                  {L"GPU Clock : 1755 MHz      Base : 1630 MHz   Boost : 2035 MHz",
-                  L"Memory Clock : 10251 MHz      Base : 9951 MHz   Boost : 10351 MHz"}},
+                  L"Memory Clock : 10251 MHz      Base : 9951 MHz   Boost : 10351 MHz"},
+                 {{L"UserMode1CClkDelta2", L"100"}, {L"UserMode1MClkDelta2", L"-50"}}},
         LineCase{"Fahrenheit", std::string(kTwoFanCard) + " sensor_c[0]=65", L"1",
                  {L"", L"", L"GPU Tempature : 149 'F"}},
         LineCase{"one cooler", "card coolers=one cooler_auto_level[0]=35", nullptr,
