@@ -13,6 +13,7 @@
 
 #include "Artifacts.h"
 #include "KestrelSession.h"
+#include "ProgramCopies.h"
 #include "Kestrel/FanCurve.h"
 
 namespace {
@@ -43,24 +44,6 @@ POINT Decode(const std::wstring& text) {
     POINT p{-1, -1};
     EXPECT_TRUE(DecodeFanCurvePoint(text.c_str(), &p)) << std::string(text.begin(), text.end());
     return p;
-}
-
-// A copy of the program whose skin asks for the full 1920-pixel size.
-std::wstring ProgramAt1920() {
-    std::wstring folder = testsupport::ArtifactPath(L"kestrel_fan1920");
-    std::wstring from = testsupport::ProgramFolder();
-    CreateDirectoryW(folder.c_str(), nullptr);
-    CreateDirectoryW((folder + L"\\UI").c_str(), nullptr);
-    CopyFileW((from + L"Kestrel.exe").c_str(), (folder + L"\\Kestrel.exe").c_str(), FALSE);
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((from + L"UI\\*").c_str(), &found);
-    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        CopyFileW((from + L"UI\\" + found.cFileName).c_str(), (folder + L"\\UI\\" + found.cFileName).c_str(), FALSE);
-    }
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    WritePrivateProfileStringW(L"DIALOG", L"Shrink", L"1920", (folder + L"\\UI\\Kestrel.cfg").c_str());
-    return folder + L"\\Kestrel.exe";
 }
 
 class FanPageTest : public testsupport::KestrelTest {
@@ -201,7 +184,7 @@ TEST_F(FanPageTest, UserOnACardWithoutPolicyRunsFivePointsFromTheTemperature) {
 
 TEST_F(FanPageTest, FullSizePageShowsTheDriverCurve) {
     kestrel.scenario("card");
-    ASSERT_TRUE(kestrel.start(L"", true, ProgramAt1920()));
+    ASSERT_TRUE(kestrel.start(L"", true, testsupport::KestrelAt(L"kestrel_fan1920")));
     StoreCurve(0, {{30, 20}, {55, 50}, {80, 90}});
     HWND page = OpenFanPage();
     kestrel.command(page, kUser1);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Artifacts.h"
-#include "FullSizeProgram.h"
+#include "ProgramCopies.h"
 #include "KestrelSession.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST_F(InfoPageTest, ACardWhoseFactsFailKeepsThePreviousCardsTexts) {
 
 TEST_F(InfoPageTest, FullSizeScreenshot) {
     kestrel.scenario(kFullCard);
-    ASSERT_TRUE(kestrel.start(L"", true, KestrelAt1920(L"kestrel1920info")));
+    ASSERT_TRUE(kestrel.start(L"", true, KestrelAt(L"kestrel1920info")));
     kestrel.showPage(InformationPage);
     EXPECT_EQ(Text(Value(2)), L": NVIDIA GeForce RTX 4080");
     RECT r = WindowRectOf(kestrel.main());

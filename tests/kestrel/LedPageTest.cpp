@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Artifacts.h"
-#include "FullSizeProgram.h"
+#include "ProgramCopies.h"
 #include "Kestrel/LedColorEditor.h"
 #include "KestrelSession.h"
 
@@ -329,7 +329,7 @@ TEST_F(LedPageTest, FirmwareUpgradeStartsTheFlashingToolForTheCardAndCloses) {
 }
 
 TEST_F(LedPageTest, FullSizeScreenshotWithTheColourEditorOpen) {
-    Start(kArgbCard, L"", KestrelAt1920(L"kestrel1920led"));
+    Start(kArgbCard, L"", KestrelAt(L"kestrel1920led"));
     kestrel.command(Page(), 12449);
     ClickOn(kStillDot);
     ASSERT_TRUE(Visible(kPicker));

@@ -11,6 +11,7 @@
 
 #include "Artifacts.h"
 #include "KestrelSession.h"
+#include "ProgramCopies.h"
 
 namespace {
 
@@ -269,31 +270,10 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     EXPECT_LT(cycleSeq, firstCurveSeq) << "the lighting comes before the clocks";
 }
 
-// A copy of the program whose skin asks for the full 1920-pixel size.
-std::wstring ProgramAt1920() {
-    std::wstring folder = ArtifactPath(L"kestrel1920");
-    CreateDirectoryW(folder.c_str(), nullptr);
-    CreateDirectoryW((folder + L"\\UI").c_str(), nullptr);
-    std::wstring from = ProgramFolder();
-    CopyFileW((from + L"Kestrel.exe").c_str(), (folder + L"\\Kestrel.exe").c_str(), FALSE);
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((from + L"UI\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            CopyFileW((from + L"UI\\" + found.cFileName).c_str(), (folder + L"\\UI\\" + found.cFileName).c_str(),
-                      FALSE);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    WritePrivateProfileStringW(L"DIALOG", L"Shrink", L"1920", (folder + L"\\UI\\Kestrel.cfg").c_str());
-    return folder + L"\\Kestrel.exe";
-}
-
 TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
     SimDriver& sim = kestrel.sim();
     sim.configure("card");  // readings held still
-    ASSERT_TRUE(kestrel.start(L"", true, ProgramAt1920()));
+    ASSERT_TRUE(kestrel.start(L"", true, testsupport::KestrelAt(L"kestrel1920")));
     RECT r = WindowRectOf(main());
     EXPECT_EQ(r.right - r.left, 1920);
     EXPECT_EQ(r.bottom - r.top, 1080);

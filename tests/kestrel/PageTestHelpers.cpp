@@ -5,23 +5,13 @@
 
 #include "Artifacts.h"
 #include "ProcessRunner.h"
+#include "ProgramCopies.h"
 
 namespace testsupport {
 
 namespace {
 
 std::wstring FolderOf(const std::wstring& exe) { return exe.substr(0, exe.find_last_of(L'\\') + 1); }
-
-void CopyFolderFiles(const std::wstring& from, const std::wstring& to) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((from + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        CopyFileW((from + found.cFileName).c_str(), (to + found.cFileName).c_str(), FALSE);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
 
 struct ProcessWindows {
     DWORD pid;
@@ -68,20 +58,12 @@ BOOL CALLBACK CollectChildren(HWND window, LPARAM param) {
 }  // namespace
 
 std::wstring ProgramCopy(const wchar_t* name, int shrink, bool withVireoStub) {
-    std::wstring folder = ArtifactPath(name);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    CreateDirectoryW((folder + L"\\UI").c_str(), nullptr);
-    std::wstring from = ProgramFolder();
-    CopyFileW((from + L"Kestrel.exe").c_str(), (folder + L"\\Kestrel.exe").c_str(), FALSE);
-    CopyFolderFiles(from + L"UI\\", folder + L"\\UI\\");
-    if (shrink > 0) {
-        WritePrivateProfileStringW(L"DIALOG", L"Shrink", std::to_wstring(shrink).c_str(),
-                                   (folder + L"\\UI\\Kestrel.cfg").c_str());
-    }
+    std::wstring exe = shrink > 0 ? KestrelAt(name, shrink) : KestrelCopy(name);
     if (withVireoStub) {
-        CopyFileW((from + L"kestrel_vireo_stub.exe").c_str(), (folder + L"\\UI\\vireo.exe").c_str(), FALSE);
+        CopyFileW((ProgramFolder() + L"kestrel_vireo_stub.exe").c_str(), (FolderOf(exe) + L"UI\\vireo.exe").c_str(),
+                  FALSE);
     }
-    return folder + L"\\Kestrel.exe";
+    return exe;
 }
 
 bool WaitBoxCameAndWent(KestrelSession& kestrel) {
