@@ -254,6 +254,8 @@ BOOL CKsDlg::OnInitDialog() {
     AddTrayIcon();
     ApplyTooltipSettings();
     m_settingPage.SyncStatusMonitor();
+    // The pages are built: later loads are one file at a time.
+    ReleaseSkinImageCache();
     return TRUE;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gdiplus.h>
 
+#include <list>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "skin/SkinFiles.h"
@@ -67,6 +70,123 @@ HBITMAP ConvertImage(Gdiplus::Bitmap& image, int width, int height) {
     return bitmap;
 }
 
+// ---- Decoded images ------------------------------------------------------------
+// A skin draws the same files many times over (every page its background,
+// every LED zone its ring), and decoding dominates the start-up; so the
+// pixels of recent files are kept, each checked against the file's time and
+// size before reuse. The copies are our own: GDI+ would hold the file open.
+
+struct DecodedPixels {
+    std::wstring path;
+    FILETIME written{};
+    ULONGLONG bytes = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> argb;  // top-down, width per row
+};
+
+constexpr size_t kDecodedCacheBytes = 12u << 20;
+constexpr size_t kLargestCachedImage = 4u << 20;  // a full-screen background is decoded once anyway
+
+std::mutex& DecodedLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::list<std::shared_ptr<const DecodedPixels>>& DecodedCache() {
+    static std::list<std::shared_ptr<const DecodedPixels>> cache;  // most recent first
+    return cache;
+}
+
+size_t& DecodedCacheSize() {
+    static size_t size = 0;
+    return size;
+}
+
+size_t PixelBytes(const DecodedPixels& pixels) { return pixels.argb.size() * sizeof(DWORD); }
+
+bool SameFile(const DecodedPixels& pixels, const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& file) {
+    ULONGLONG bytes = (static_cast<ULONGLONG>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+    return pixels.path == path && CompareFileTime(&pixels.written, &file.ftLastWriteTime) == 0 &&
+           pixels.bytes == bytes;
+}
+
+std::shared_ptr<const DecodedPixels> Decode(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& file) {
+    Gdiplus::Bitmap source(path.c_str());
+    if (source.GetLastStatus() != Gdiplus::Ok || source.GetWidth() == 0 || source.GetHeight() == 0) return nullptr;
+    auto pixels = std::make_shared<DecodedPixels>();
+    pixels->path = path;
+    pixels->written = file.ftLastWriteTime;
+    pixels->bytes = (static_cast<ULONGLONG>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+    pixels->width = static_cast<int>(source.GetWidth());
+    pixels->height = static_cast<int>(source.GetHeight());
+    pixels->argb.resize(static_cast<size_t>(pixels->width) * static_cast<size_t>(pixels->height));
+    Gdiplus::BitmapData data{};
+    data.Width = static_cast<UINT>(pixels->width);
+    data.Height = static_cast<UINT>(pixels->height);
+    data.Stride = pixels->width * 4;
+    data.PixelFormat = PixelFormat32bppARGB;
+    data.Scan0 = pixels->argb.data();
+    Gdiplus::Rect area(0, 0, pixels->width, pixels->height);
+    if (source.LockBits(&area, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                        PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+        return nullptr;
+    }
+    source.UnlockBits(&data);
+    return pixels;
+}
+
+void Remember(const std::shared_ptr<const DecodedPixels>& pixels) {
+    auto& cache = DecodedCache();
+    size_t& size = DecodedCacheSize();
+    if (PixelBytes(*pixels) > kLargestCachedImage) return;
+    cache.push_front(pixels);
+    size += PixelBytes(*pixels);
+    while (size > kDecodedCacheBytes) {
+        size -= PixelBytes(*cache.back());
+        cache.pop_back();
+    }
+}
+
+// The pixels of the image file at `path`; null when it is missing or cannot
+// be decoded.
+std::shared_ptr<const DecodedPixels> DecodedImage(const wchar_t* path) {
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    if (!path || !*path || !GetFileAttributesExW(path, GetFileExInfoStandard, &file)) return nullptr;
+    const std::wstring name(path);
+    std::lock_guard<std::mutex> hold(DecodedLock());
+    auto& cache = DecodedCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if ((*it)->path != name) continue;
+        if (SameFile(**it, name, file)) {
+            std::shared_ptr<const DecodedPixels> found = *it;
+            cache.splice(cache.begin(), cache, it);
+            return found;
+        }
+        DecodedCacheSize() -= PixelBytes(**it);
+        cache.erase(it);  // the file has changed since
+        break;
+    }
+    std::shared_ptr<const DecodedPixels> pixels = Decode(name, file);
+    if (pixels) Remember(pixels);
+    return pixels;
+}
+
+// A GDI+ bitmap over decoded pixels, which it only borrows.
+struct SourceImage {
+    std::shared_ptr<const DecodedPixels> pixels;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+};
+
+bool OpenSourceImage(const wchar_t* path, SourceImage* source) {
+    source->pixels = DecodedImage(path);
+    if (!source->pixels) return false;
+    const DecodedPixels& p = *source->pixels;
+    source->bitmap = std::make_unique<Gdiplus::Bitmap>(p.width, p.height, p.width * 4, PixelFormat32bppARGB,
+                                                       reinterpret_cast<BYTE*>(const_cast<DWORD*>(p.argb.data())));
+    return source->bitmap->GetLastStatus() == Gdiplus::Ok;
+}
+
 bool IsKeyPixel(DWORD bgra) { return (bgra & 0x00FFFFFF) == (SkinKeyArgb & 0x00FFFFFF); }
 
 }  // namespace
@@ -118,14 +238,12 @@ bool LoadScaledBitmapEx(const wchar_t* path, HBITMAP* bitmap, int* width, int* h
     if (bitmap) *bitmap = nullptr;
     if (width) *width = 0;
     if (height) *height = 0;
-    if (!path || !*path) return false;
     // An unset or misspelt skin key is common: no decoder for a file that is not there.
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
-
-    Gdiplus::Bitmap source(path);
-    if (source.GetLastStatus() != Gdiplus::Ok || source.GetWidth() == 0 || source.GetHeight() == 0) return false;
-    int scaledWidth = ScaleSkinImageSide(static_cast<int>(source.GetWidth()), scale);
-    int scaledHeight = ScaleSkinImageSide(static_cast<int>(source.GetHeight()), scale);
+    SourceImage opened;
+    if (!OpenSourceImage(path, &opened)) return false;
+    Gdiplus::Bitmap& source = *opened.bitmap;
+    int scaledWidth = ScaleSkinImageSide(opened.pixels->width, scale);
+    int scaledHeight = ScaleSkinImageSide(opened.pixels->height, scale);
     if (scaledWidth < 1 || scaledHeight < 1) return false;
     if (!bitmap) {
         if (width) *width = scaledWidth;
@@ -146,10 +264,10 @@ bool LoadScaledBitmapEx(const wchar_t* path, HBITMAP* bitmap, int* width, int* h
 bool LoadSizedBitmap(const wchar_t* path, HBITMAP* bitmap, int* width, int* height, const SkinImageSizer& sizer) {
     *bitmap = nullptr;
     *width = *height = 0;
-    if (!path || !*path || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
-    Gdiplus::Bitmap source(path);
-    if (source.GetLastStatus() != Gdiplus::Ok || source.GetWidth() == 0 || source.GetHeight() == 0) return false;
-    int naturalWidth = static_cast<int>(source.GetWidth()), naturalHeight = static_cast<int>(source.GetHeight());
+    SourceImage opened;
+    if (!OpenSourceImage(path, &opened)) return false;
+    Gdiplus::Bitmap& source = *opened.bitmap;
+    int naturalWidth = opened.pixels->width, naturalHeight = opened.pixels->height;
     SIZE size = sizer(naturalWidth, naturalHeight);
     if (size.cx < 1 || size.cy < 1) return false;
     ScaledImage sized;
@@ -162,6 +280,12 @@ bool LoadSizedBitmap(const wchar_t* path, HBITMAP* bitmap, int* width, int* heig
     *width = size.cx;
     *height = size.cy;
     return true;
+}
+
+void ReleaseSkinImageCache() {
+    std::lock_guard<std::mutex> hold(DecodedLock());
+    DecodedCache().clear();
+    DecodedCacheSize() = 0;
 }
 
 bool LoadScaledBitmap(const wchar_t* path, HBITMAP* bitmap, double scale) {

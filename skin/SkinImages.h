@@ -48,6 +48,11 @@ bool LoadScaledBitmap(const wchar_t* path, HBITMAP* bitmap, double scale);
 // `bitmap` it only measures.
 bool LoadScaledBitmapEx(const wchar_t* path, HBITMAP* bitmap, int* width, int* height, double scale);
 
+// The loaders keep the pixels of recently decoded files (a few megabytes),
+// reused while a file's time and size stay the same. A program calls this
+// once its windows are built, to give that memory back.
+void ReleaseSkinImageCache();
+
 // The size an image is to be drawn at, from its own size.
 using SkinImageSizer = std::function<SIZE(int width, int height)>;
 

@@ -130,6 +130,34 @@ TEST_F(SkinImageTest, JpegLoadsAndScales) {
     DeleteObject(bitmap);
 }
 
+// Loads reuse the decoded pixels of a file only while it is unchanged.
+TEST_F(SkinImageTest, AFileRewrittenOnDiskIsDecodedAgain) {
+    const std::wstring path = png(L"again.png", 40, 20);
+    auto red = [](int, int) { return 0xFFC02010; };
+    auto blue = [](int x, int) { return x < 30 ? 0xFF1030C0 : 0xFF20A040; };
+    ASSERT_TRUE(skintest::WritePng(path, 40, 20, red));
+    for (int round = 0; round < 2; ++round) {
+        HBITMAP bitmap = nullptr;
+        ASSERT_TRUE(LoadScaledBitmap(path.c_str(), &bitmap, 1.0));
+        EXPECT_EQ(ReadPixels(bitmap).at(35, 10), 0xFFC02010u) << round;
+        DeleteObject(bitmap);
+    }
+    Sleep(20);
+    ASSERT_TRUE(skintest::WritePng(path, 48, 20, blue));
+    HBITMAP bitmap = nullptr;
+    int width = 0, height = 0;
+    ASSERT_TRUE(LoadScaledBitmapEx(path.c_str(), &bitmap, &width, &height, 1.0));
+    EXPECT_EQ(width, 48);
+    Pixels p = ReadPixels(bitmap);
+    EXPECT_EQ(p.at(10, 10), 0xFF1030C0u);
+    EXPECT_EQ(p.at(35, 10), 0xFF20A040u);
+    DeleteObject(bitmap);
+    // A file that is gone loads nothing, whatever was decoded before.
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    EXPECT_FALSE(LoadScaledBitmap(path.c_str(), &bitmap, 1.0));
+    EXPECT_EQ(bitmap, nullptr);
+}
+
 TEST_F(SkinImageTest, MeasuringOnlyMakesNoBitmap) {
     std::wstring path = png(L"wide.png", 300, 100);
     int width = 0, height = 0;
