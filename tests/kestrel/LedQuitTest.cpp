@@ -27,12 +27,13 @@ protected:
         kestrel.setCardValue(0, L"LedCtrlTwinkleColorA", L"17");
         kestrel.setCardValue(0, L"LedCtrlGpuTemperatureC", L"66");
     }
-    // Starts in the notification area, waits for the start-up apply tick
-    // (it switches automatic ARGB on), then quits.
+    // Starts in the notification area, waits for the start-up apply ticks
+    // (they switch automatic ARGB on), then quits.
     void startAndQuit() {
         ASSERT_TRUE(kestrel.start(L"/A", false));
         ASSERT_TRUE(testsupport::WaitFor([this] { return autoArgbWrites() > 0; }, 20000)) << "no start-up lighting";
-        Sleep(300);
+        // Answered once the window's start-up has returned, with both its ticks.
+        kestrel.sync(kestrel.main());
         kestrel.sim().clearLog();
         ASSERT_EQ(kestrel.quit(), 0u);
     }
