@@ -10,6 +10,8 @@
 // took), so that what the first paints load is not counted as growth.
 //
 // Where each figure comes from:
+// - window_seconds: from the start of the process until its window is shown
+//   (the shown run; n/a for the start in the notification area).
 // - CPU seconds: under Wine GetProcessTimes on another process reads far too
 //   low, so the host's count of the Wine process that runs the program
 //   (/proc/<pid>/stat, found by a tag on its command line); on Windows the
@@ -171,6 +173,7 @@ struct Program {
     PROCESS_INFORMATION pi{};
     long hostPid = -1;
     HWND window = nullptr;
+    DWORD startedAt = 0;  // tick count at CreateProcess
 };
 
 struct Sample {
@@ -261,6 +264,7 @@ bool Start(const std::wstring& exe, const wchar_t* arguments, const wchar_t* tit
     snprintf(tag, sizeof tag, "benchtag-%s-%lu-%lu", name, GetCurrentProcessId(), GetTickCount());
     std::wstring line = L"\"" + exe + L"\" " + arguments + L" " + std::wstring(tag, tag + strlen(tag));
     STARTUPINFOW si{sizeof si};
+    p.startedAt = GetTickCount();
     if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi)) return false;
     p.window = WaitForWindow(p.pi.dwProcessId, title, 20000);
     if (UnderWine()) p.hostPid = FindHostPid(tag, 5000);
@@ -307,10 +311,22 @@ Figure WaitUntilSettled(const Program& p) {
 constexpr wchar_t kKestrelTitle[] = L"Corvane";
 constexpr wchar_t kBareTrayTitle[] = L"Corvane bare tray";
 
+// Seconds from the start of the process until its window is on the screen;
+// unknown for a start in the notification area, or past the limit.
+Figure SecondsToWindow(const Program& p, bool atLogon) {
+    if (atLogon) return Figure{};
+    while (!IsWindowVisible(p.window)) {
+        if (GetTickCount() - p.startedAt > kSettleLimitMs) return Figure{};
+        Sleep(20);
+    }
+    return Known((GetTickCount() - p.startedAt) / 1000.0);
+}
+
 int Idle(const std::wstring& kestrelExe, const std::wstring& bareExe, int seconds, bool atLogon) {
     const wchar_t* arguments = atLogon ? L"/A" : L"";
     Program kestrel, bare;
     if (!Start(kestrelExe, arguments, kKestrelTitle, "kestrel", kestrel)) return 3;
+    Figure toWindow = SecondsToWindow(kestrel, atLogon);
     if (!Start(bareExe, arguments, kBareTrayTitle, "baretray", bare)) {
         Stop(kestrel);
         return 3;
@@ -324,6 +340,7 @@ int Idle(const std::wstring& kestrelExe, const std::wstring& bareExe, int second
     Sleep(static_cast<DWORD>(seconds) * 1000);
     Sample last = Take(kestrel), bareLast = Take(bare);
     printf("run %s\n", atLogon ? "tray" : "shown");
+    Print("window_seconds", toWindow, 1);
     Print("settle_seconds", settled, 1);
     Print("idle_seconds", Known(seconds));
     Print("cpu_seconds", Difference(last.cpuSeconds, first.cpuSeconds), 2);
