@@ -165,6 +165,10 @@ TEST_F(CardRealismTest, TemperatureHeldAtItsTargetLowersTheClocks) {
     EXPECT_LT(getVoltages2(0), 1077);
     start("card sensor_c[0]=80");
     EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2505);  // below the target
+    // Without a thermal policy nothing holds the card at a target.
+    start("card sensor_c[0]=95 thermal_policies=0");
+    EXPECT_EQ(ReadTemperatureNvAPI(0, 0, 0), 95);
+    EXPECT_EQ(GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockCurrent), 2505);
 }
 
 }  // namespace
