@@ -170,7 +170,8 @@ TEST_P(EditorChartWindowTest, GridAndTicksSitOnTheAxisStepsAndNowhereElse) {
     EXPECT_EQ(static_cast<int>(columns.size()) * (kEditorTick - 1),
               shot.count(kEditorAxis, RECT{p.left, p.bottom + 1, p.right + 1, p.bottom + kEditorTick}));
     for (int y : rows)
-        EXPECT_EQ(kEditorTick, shot.count(kEditorAxis, RECT{p.left - kEditorTick, y, p.left, y + 1})) << "tick at row " << y;
+        EXPECT_EQ(kEditorTick, shot.count(kEditorAxis, RECT{p.left - kEditorTick, y, p.left, y + 1}))
+            << "tick at row " << y;
     EXPECT_EQ(static_cast<int>(rows.size()) * kEditorTick,
               shot.count(kEditorAxis, RECT{p.left - kEditorTick, p.top, p.left, p.bottom + 1}));
 }
