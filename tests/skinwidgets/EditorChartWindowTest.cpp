@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,9 @@ using skintest::Argb;
 using skintest::Pump;
 
 constexpr COLORREF kHandle = 0x53C00F;
+constexpr COLORREF kEditorGrid = 0x404040;  // the editor's own grid and axis colours
+constexpr COLORREF kEditorAxis = 0xC0C0C0;
+constexpr int kEditorTick = 3;
 constexpr COLORREF kChartBackground = RGB(16, 16, 24);
 constexpr COLORREF kChartGrid = RGB(48, 48, 64);
 constexpr COLORREF kChartPen = RGB(0, 255, 0);
@@ -116,6 +121,59 @@ TEST_P(EditorChartWindowTest, FreshEditorShowsHandlesOnTheInnerPointsOnly) {
     ASSERT_EQ(1, editor_.GetPoint(3, &pct));
     EXPECT_EQ(50, pct.x);
     EXPECT_EQ(50, pct.y);
+}
+
+// Lines every `spacing` pixels from `first` to at most `last`, as the grid runs.
+std::vector<int> LinesEvery(int first, int last, int spacing) {
+    std::vector<int> lines;
+    for (int v = first; v <= last; v += spacing) lines.push_back(v);
+    return lines;
+}
+
+bool OnLine(const std::vector<int>& lines, int v) { return std::find(lines.begin(), lines.end(), v) != lines.end(); }
+
+TEST_P(EditorChartWindowTest, GridAndTicksSitOnTheAxisStepsAndNowhereElse) {
+    editor_.SetAxisRange(1, 20, 100, 10);  // eight columns
+    editor_.SetAxisRange(0, 0, 100, 20);   // five rows
+    ASSERT_EQ(1, editor_.Render());
+    Pump(50);
+    SaveControlShot(editor_, *page_, L"skinwidgets-editor-grid-" + ScaleSuffix(scale_) + L".png");
+    Shot shot = ShotOf(editor_, *page_);
+    const RECT& p = editor_.PlotRect();
+    const int w = p.right - p.left, h = p.bottom - p.top;
+    const std::vector<int> columns = LinesEvery(p.left, p.right, PolycurveGridSpacing(w, 20, 100, 10));
+    const std::vector<int> rows = LinesEvery(p.top, p.bottom, PolycurveGridSpacing(h, 0, 100, 20));
+    ASSERT_EQ(9u, columns.size());
+    ASSERT_EQ(6u, rows.size());
+    ASSERT_LT(columns.back(), p.right);  // so a line strayed onto the right edge is off the grid
+    ASSERT_EQ(p.bottom, rows.back());
+
+    // The grid is dotted: count along each line; the curve and handles cover a little.
+    for (size_t i = 1; i < columns.size(); ++i)  // the first lies under the y axis
+        EXPECT_GE(shot.count(kEditorGrid, RECT{columns[i], p.top, columns[i] + 1, p.bottom}), h / 3)
+            << "column " << columns[i];
+    for (size_t j = 0; j + 1 < rows.size(); ++j)  // the last lies under the x axis
+        EXPECT_GE(shot.count(kEditorGrid, RECT{p.left + 1, rows[j], p.right, rows[j] + 1}), w / 3) << "row " << rows[j];
+    int offGrid = 0;
+    for (int y = p.top; y <= p.bottom; ++y)
+        for (int x = p.left; x <= p.right; ++x)
+            if (!OnLine(columns, x) && !OnLine(rows, y) && shot.at(x, y) == kEditorGrid) ++offGrid;
+    EXPECT_EQ(0, offGrid);
+
+    // Solid axes, and a tick at every grid line: below the x axis, left of the y axis.
+    EXPECT_EQ(h, shot.count(kEditorAxis, RECT{p.left, p.top, p.left + 1, p.bottom}));
+    const int middle = (p.left + p.right) / 2;  // the curve runs along the top there
+    EXPECT_EQ(p.right - middle, shot.count(kEditorAxis, RECT{middle, p.bottom, p.right, p.bottom + 1}));
+    for (int x : columns)
+        EXPECT_EQ(kEditorTick - 1, shot.count(kEditorAxis, RECT{x, p.bottom + 1, x + 1, p.bottom + kEditorTick}))
+            << "tick at column " << x;
+    EXPECT_EQ(static_cast<int>(columns.size()) * (kEditorTick - 1),
+              shot.count(kEditorAxis, RECT{p.left, p.bottom + 1, p.right + 1, p.bottom + kEditorTick}));
+    for (int y : rows)
+        EXPECT_EQ(kEditorTick, shot.count(kEditorAxis, RECT{p.left - kEditorTick, y, p.left, y + 1}))
+            << "tick at row " << y;
+    EXPECT_EQ(static_cast<int>(rows.size()) * kEditorTick,
+              shot.count(kEditorAxis, RECT{p.left - kEditorTick, p.top, p.left, p.bottom + 1}));
 }
 
 TEST_P(EditorChartWindowTest, DragMovesAPointWithinItsLimitsAndTellsTheParent) {
