@@ -25,6 +25,8 @@ constexpr uint32_t kVfPointsSet = 0x0733E009;
 constexpr uint32_t kI2cWrite = 0x283AC65A;
 constexpr uint32_t kCoolerControlSet = 0xA58971A5;
 constexpr uint32_t kFanPolicySet = 0xC181947A;
+constexpr UINT kAboutItem = 16;          // the system menu's About command
+constexpr int kAboutVersionText = 1001;  // the About box's name and version
 
 class MainWindowTest : public KestrelTest {
 protected:
@@ -181,7 +183,7 @@ private:
         }
         HMENU system = GetSystemMenu(w, FALSE);
         AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(system, MF_STRING, 16, aboutText);
+        AppendMenuW(system, MF_STRING, kAboutItem, aboutText);
         ShowWindow(w, SW_SHOWNOACTIVATE);
         window_ = w;
         MSG msg;
@@ -253,7 +255,7 @@ TEST_F(MainWindowTest, SystemMenuAboutMinimiseAndClose) {
     }
     for (bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "from the menu" : "posted id with low bits");
-        if (!byKey) PostMessageW(main(), WM_SYSCOMMAND, 16 | 0x000F, 0);  // the low four bits do not count
+        if (!byKey) PostMessageW(main(), WM_SYSCOMMAND, kAboutItem | 0x000F, 0);  // the low four bits do not count
         HWND about = nullptr;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -262,7 +264,7 @@ TEST_F(MainWindowTest, SystemMenuAboutMinimiseAndClose) {
             },
             5000))
             << "no About box";
-        EXPECT_EQ(WindowText(GetDlgItem(about, 1001)), L"Kestrel (Corvane) 1.0");
+        EXPECT_EQ(WindowText(GetDlgItem(about, kAboutVersionText)), L"Kestrel (Corvane) 1.0");
         EXPECT_FALSE(IsWindowEnabled(main())) << "the About box is not modal";
         PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
