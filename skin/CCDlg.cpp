@@ -195,6 +195,9 @@ void CCDlg::OnLButtonDown(UINT flags, CPoint point) {
 
 void CCDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_MINIMIZE) {
+        // The owned pages go with the main window; not every window manager
+        // hides them on its own when their owner minimises.
+        if (!IsPage) ::ShowOwnedPopups(m_hWnd, FALSE);
         ShowWindow(IsPage ? SW_HIDE : SW_MINIMIZE);
         return;
     }

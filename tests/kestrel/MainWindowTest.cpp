@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Artifacts.h"
@@ -22,6 +25,8 @@ constexpr uint32_t kVfPointsSet = 0x0733E009;
 constexpr uint32_t kI2cWrite = 0x283AC65A;
 constexpr uint32_t kCoolerControlSet = 0xA58971A5;
 constexpr uint32_t kFanPolicySet = 0xC181947A;
+constexpr UINT kAboutItem = 16;          // the system menu's About command
+constexpr int kAboutVersionText = 1001;  // the About box's name and version
 
 class MainWindowTest : public KestrelTest {
 protected:
@@ -141,6 +146,158 @@ TEST_F(MainWindowTest, PageCommandsShowOnePageAndTheTrayBringsItBack) {
     RECT after = WindowRectOf(Page(3));
     EXPECT_EQ(after.left - before.left, -40);
     EXPECT_EQ(after.top - before.top, 25);
+}
+
+// A window of this process with the menu styles of `like` and the About item
+// appended to its system menu, as Kestrel's window should have it. It runs
+// on a thread of its own, so that its menu loop runs while the test looks.
+class LookAlikeWindow {
+public:
+    LookAlikeWindow(HWND like, const wchar_t* aboutText) : thread_([this, like, aboutText] { Run(like, aboutText); }) {
+        WaitFor([this] { return window_.load() != nullptr; }, 5000);
+    }
+    ~LookAlikeWindow() {
+        if (window_.load()) PostMessageW(window_.load(), WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    HWND window() const { return window_.load(); }
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcW(w, message, wParam, lParam);
+    }
+    void Run(HWND like, const wchar_t* aboutText) {
+        WNDCLASSW cls{};
+        cls.lpfnWndProc = Proc;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.lpszClassName = L"KestrelLookAlike";
+        RegisterClassW(&cls);
+        const LONG menuStyles = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CAPTION;
+        RECT r = WindowRectOf(like);
+        HWND w = CreateWindowExW(0, cls.lpszClassName, L"", WS_POPUP | (GetWindowLongW(like, GWL_STYLE) & menuStyles),
+                                 r.left, r.top, 200, 100, nullptr, nullptr, cls.hInstance, nullptr);
+        if (!w) {
+            window_ = HWND_MESSAGE;
+            return;
+        }
+        HMENU system = GetSystemMenu(w, FALSE);
+        AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(system, MF_STRING, kAboutItem, aboutText);
+        ShowWindow(w, SW_SHOWNOACTIVATE);
+        window_ = w;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    std::atomic<HWND> window_{nullptr};
+    std::thread thread_;
+};
+
+// The system menu of `window` opened as Alt+Space opens it.
+HWND OpenSystemMenu(HWND window) {
+    PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    HWND menu = nullptr;
+    WaitFor(
+        [&] {
+            menu = OwnedWindow(window, nullptr, L"#32768");
+            return menu && IsWindowVisible(menu);
+        },
+        5000);
+    return menu;
+}
+
+bool CloseSystemMenu(HWND window, HWND menu) {
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(window, WM_CANCELMODE, 0, 0);
+    return WaitFor([&] { return !IsWindowVisible(menu); }, 5000);
+}
+
+// The open menu's pixels once it has painted.
+WindowCapture MenuShot(HWND menu) {
+    RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Sleep(300);
+    return WindowCapture::Of(menu, false);
+}
+
+// The system menu reads as the look-alike's; its About item opens the About
+// box over a disabled window, which works on once the box is gone; minimise
+// leaves the program running with its icon in the notification area; any
+// other command takes the default way, so close ends the program.
+TEST_F(MainWindowTest, SystemMenuAboutMinimiseAndClose) {
+    ASSERT_TRUE(kestrel.start());
+    {
+        LookAlikeWindow lookAlike(main(), L"&About Kestrel...");
+        ASSERT_NE(lookAlike.window(), HWND_MESSAGE);
+        ASSERT_NE(lookAlike.window(), nullptr);
+        HWND expectedMenu = OpenSystemMenu(lookAlike.window());
+        ASSERT_NE(expectedMenu, nullptr);
+        WindowCapture expected = MenuShot(expectedMenu);
+        expected.savePng(L"kestrel_system_menu_expected.png");
+        ASSERT_TRUE(CloseSystemMenu(lookAlike.window(), expectedMenu));
+        HWND menu = OpenSystemMenu(main());
+        ASSERT_NE(menu, nullptr) << "no system menu";
+        WindowCapture shot = MenuShot(menu);
+        shot.savePng(L"kestrel_system_menu.png");
+        ASSERT_TRUE(expected.valid());
+        EXPECT_EQ(shot.width(), expected.width());
+        EXPECT_EQ(shot.height(), expected.height());
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) differing += shot.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "the system menu differs from the expected one";
+        // The last item, chosen from the keyboard, opens the About box.
+        PostMessageW(main(), WM_KEYDOWN, VK_END, 0);
+        PostMessageW(main(), WM_CHAR, '\r', 0);
+    }
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "from the menu" : "posted id with low bits");
+        if (!byKey) PostMessageW(main(), WM_SYSCOMMAND, kAboutItem | 0x000F, 0);  // the low four bits do not count
+        HWND about = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                about = OwnedWindow(main(), L"About Kestrel");
+                return about && IsWindowVisible(about) && GetDlgItem(about, IDOK);
+            },
+            5000))
+            << "no About box";
+        EXPECT_EQ(WindowText(GetDlgItem(about, kAboutVersionText)), L"Kestrel (Corvane) 1.0");
+        EXPECT_FALSE(IsWindowEnabled(main())) << "the About box is not modal";
+        PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+        kestrel.sync(main());
+        EXPECT_TRUE(IsWindowEnabled(main()));
+    }
+    // The window works on after the box.
+    kestrel.showPage(FanPage);
+    EXPECT_EQ(kestrel.visiblePage(), FanPage);
+    // A page told to minimise only hides.
+    SendMessageW(Page(FanPage), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsWindowVisible(Page(FanPage)));
+    EXPECT_FALSE(IsIconic(Page(FanPage)));
+    EXPECT_FALSE(IsIconic(main()));
+    kestrel.showPage(FanPage);
+    // Minimised, the pages go with the window; the program and its icon stay.
+    SendMessageW(main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(main()));
+    EXPECT_EQ(kestrel.visiblePage(), -1);
+    EXPECT_TRUE(kestrel.process().running());
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = main();
+    icon.uID = 1;
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &icon)) << "no icon in the notification area";
+    // The icon's click brings the window back with its page.
+    SendMessageW(main(), kKestrelTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+    EXPECT_FALSE(IsIconic(main()));
+    EXPECT_TRUE(IsWindowVisible(main()));
+    EXPECT_EQ(kestrel.visiblePage(), FanPage);
+    PostMessageW(main(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(kestrel.process().wait(15000), 0u);
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &icon)) << "the icon outlived the program";
 }
 
 TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
