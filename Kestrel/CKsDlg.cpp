@@ -733,6 +733,8 @@ void CKsDlg::DrawMinimizedIcon() {
 void CKsDlg::ShowPage(int id) {
     if (id == 0) {
         ShowWindow(SW_RESTORE);
+        // What the minimise hid with the window (an open warning box) comes back with it.
+        ::ShowOwnedPopups(m_hWnd, TRUE);
         if (PaintState >= 0) {
             RECT r{};
             GetWindowRect(&r);

@@ -25,6 +25,7 @@ constexpr uint32_t kVfPointsSet = 0x0733E009;
 constexpr uint32_t kI2cWrite = 0x283AC65A;
 constexpr uint32_t kCoolerControlSet = 0xA58971A5;
 constexpr uint32_t kFanPolicySet = 0xC181947A;
+constexpr UINT kTimerWarning = 12308;
 constexpr UINT kAboutItem = 16;          // the system menu's About command
 constexpr int kAboutVersionText = 1001;  // the About box's name and version
 
@@ -280,10 +281,17 @@ TEST_F(MainWindowTest, SystemMenuAboutMinimiseAndClose) {
     EXPECT_FALSE(IsIconic(Page(FanPage)));
     EXPECT_FALSE(IsIconic(main()));
     kestrel.showPage(FanPage);
-    // Minimised, the pages go with the window; the program and its icon stay.
+    // Hot enough for the warning box (no target holds it below 100 degC).
+    ConfigureAfterStartUp("card thermal_target[0]=25600 sensor_c[0]=88");
+    kestrel.timer(main(), kTimerWarning);
+    HWND warning = OwnedWindow(main(), L"Warning");
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(IsWindowVisible(warning));
+    // Minimised, the pages and the warning go with the window; the program and its icon stay.
     SendMessageW(main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(main()));
     EXPECT_EQ(kestrel.visiblePage(), -1);
+    EXPECT_FALSE(IsWindowVisible(warning));
     EXPECT_TRUE(kestrel.process().running());
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof icon;
@@ -295,6 +303,7 @@ TEST_F(MainWindowTest, SystemMenuAboutMinimiseAndClose) {
     EXPECT_FALSE(IsIconic(main()));
     EXPECT_TRUE(IsWindowVisible(main()));
     EXPECT_EQ(kestrel.visiblePage(), FanPage);
+    EXPECT_TRUE(IsWindowVisible(warning)) << "the warning box stayed hidden";
     PostMessageW(main(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(kestrel.process().wait(15000), 0u);
     EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &icon)) << "the icon outlived the program";
@@ -521,7 +530,7 @@ TEST_F(MainWindowTest, WarningCheckTable) {
         sim.configure(r.scenario);
         KestrelSession::setSetting(L"WarnMsg", r.warnMsg);
         if (r.hideFirst) ShowWindow(box, SW_HIDE);
-        SendMessageW(main(), WM_TIMER, 12308, 0);
+        SendMessageW(main(), WM_TIMER, kTimerWarning, 0);
         EXPECT_EQ(IsWindowVisible(box) != FALSE, r.visible);
         wchar_t text[256] = L"";
         GetDlgItemTextW(box, 1003, text, 256);
