@@ -164,7 +164,9 @@ const char kSecondCard[] =
     "cooler_auto_level[1]=70 rail_uv=950000 channel_draw[0]=47000 usage_percent[0]=76 usage_percent[1]=12";
 
 constexpr COLORREF kLineOnScreen = RGB(0x05, 0xCE, 0xFC);
-const int kFirstView[] = {GpuClk, MemClk, Temp, Fan};
+// The charts of the first view that draw their line on these cards (the
+// memory clock's range of the simulated cards is empty, so it stays blank).
+const int kDrawn[] = {GpuClk, Temp, Fan};
 
 // The rows of a chart where the screen shows its line, from the chart's top.
 std::vector<int> LineRows(const testsupport::WindowCapture& shot, HWND main, HWND chart) {
@@ -186,7 +188,7 @@ TEST_F(StatusPageTest, APickedCardEmptiesTheChartsAndShowsItsReadingsFromTheNext
     Tick();
     ScrollCharts();
     testsupport::WindowCapture shot = kestrel.capture();
-    for (int i : kFirstView) EXPECT_FALSE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
+    for (int i : kDrawn) EXPECT_FALSE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
     // Readings of the first card wait in the charts' queues.
     Tick();
     std::vector<std::wstring> first;
@@ -195,14 +197,19 @@ TEST_F(StatusPageTest, APickedCardEmptiesTheChartsAndShowsItsReadingsFromTheNext
 
     testsupport::PickCard(kestrel, 2);
     if (HasFatalFailure()) return;
+    // The new card's profile is applied behind the wait box. Under Wine the
+    // main window comes back above its pages when the box goes; the page's
+    // button brings the page to the front again, as a user would.
+    EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the wait box";
+    kestrel.showPage(testsupport::StatusPage);
     // The lines keep the last tick's readings; the charts start empty, and
     // the first card's queued readings are not drawn either.
     for (int i = 0; i < kCharts; ++i) EXPECT_EQ(Line(i), first[i]) << "line " << i;
     shot = kestrel.capture();
-    for (int i : kFirstView) EXPECT_TRUE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
+    for (int i : kDrawn) EXPECT_TRUE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
     ScrollCharts();
     shot = kestrel.capture();
-    for (int i : kFirstView) EXPECT_TRUE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
+    for (int i : kDrawn) EXPECT_TRUE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
 
     Tick();
     const wchar_t* const second[kCharts] = {
