@@ -225,7 +225,9 @@ TEST_F(StatusPageTest, APickedCardEmptiesTheChartsAndShowsItsReadingsFromTheNext
     const int half = client.bottom - client.bottom * 45 / 90;
     std::vector<int> rows = LineRows(kestrel.capture(), kestrel.main(), Chart(Temp));
     ASSERT_FALSE(rows.empty()) << "the temperature chart shows no line";
-    for (int row : rows) EXPECT_NEAR(row, half, 2) << "the line is not at 45 of 90";
+    auto [top, bottom] = std::minmax_element(rows.begin(), rows.end());
+    EXPECT_NEAR(*top, half, 2) << "the line's top is not at 45 of 90";
+    EXPECT_NEAR(*bottom, half, 2) << "the line's bottom is not at 45 of 90";
 }
 
 // Moves the simulator's clock, so that drifting readings move between ticks.
