@@ -9,6 +9,7 @@
 #include "Artifacts.h"
 #include "ProgramCopies.h"
 #include "KestrelSession.h"
+#include "PageTestHelpers.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ using namespace testsupport;
 
 constexpr UINT kCaptionId = 12589;  // caption, value, caption, value ...
 constexpr int kFacts = 16;
-constexpr UINT kCardNameLabel = 12345;
 
 UINT Caption(int fact) { return kCaptionId + 2 * fact; }
 UINT Value(int fact) { return Caption(fact) + 1; }
@@ -132,25 +132,6 @@ TEST_F(InfoPageTest, ThreeCardsFullFactsLegacyClocksAndFailingReaders) {
         if (row == &full) kestrel.saveScreenshot(L"kestrel_info_1280.png");
         EXPECT_EQ(kestrel.quit(), 0u);
     }
-}
-
-// The card menu opened from the card name; the arrow keys and Enter pick
-// the card `steps` entries down.
-void PickCard(KestrelSession& kestrel, int steps) {
-    auto menuShown = [] {
-        HWND menu = FindWindowW(L"#32768", nullptr);
-        return menu && IsWindowVisible(menu);
-    };
-    PostMessageW(kestrel.item(kestrel.main(), kCardNameLabel), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
-    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "no card menu";
-    for (int i = 0; i < steps; ++i) {
-        keybd_event(VK_DOWN, 0, 0, 0);
-        keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
-    }
-    keybd_event(VK_RETURN, 0, 0, 0);
-    keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
-    ASSERT_TRUE(WaitFor([&] { return !menuShown(); }, 5000));
-    kestrel.sync(kestrel.main());
 }
 
 TEST_F(InfoPageTest, ACardWhoseFactsFailKeepsThePreviousCardsTexts) {

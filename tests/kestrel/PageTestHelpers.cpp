@@ -27,6 +27,7 @@ BOOL CALLBACK CollectProcessWindows(HWND window, LPARAM param) {
 }
 
 constexpr int kWaitBoxProgressId = 12622;
+constexpr UINT kCardNameLabel = 12345;
 
 HWND FindWaitBox(DWORD pid) {
     ProcessWindows found{pid, {}};
@@ -73,6 +74,23 @@ bool WaitBoxCameAndWent(KestrelSession& kestrel) {
     bool went = came && WaitFor([&] { return !IsWindowVisible(box); }, 20000);
     // The main window takes input again once the box has finished.
     return went && WaitFor([&] { return IsWindowEnabled(kestrel.main()) != FALSE; }, 5000);
+}
+
+void PickCard(KestrelSession& kestrel, int steps) {
+    auto menuShown = [] {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+    };
+    PostMessageW(kestrel.item(kestrel.main(), kCardNameLabel), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "no card menu";
+    for (int i = 0; i < steps; ++i) {
+        keybd_event(VK_DOWN, 0, 0, 0);
+        keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+    }
+    keybd_event(VK_RETURN, 0, 0, 0);
+    keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_TRUE(WaitFor([&] { return !menuShown(); }, 5000));
+    kestrel.sync(kestrel.main());
 }
 
 POINT ChildOrigin(HWND child) {

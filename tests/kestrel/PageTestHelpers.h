@@ -1,6 +1,6 @@
-// What the overclocking and status page tests share: a copy of the program
-// with a skin size or a stand-in vireo of its own, the wait box, and controls
-// found by where the skin puts them.
+// What the page tests share: a copy of the program with a skin size or a
+// stand-in vireo of its own, the wait box, the card menu, and controls found
+// by where the skin puts them.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,11 @@ std::wstring ProgramCopy(const wchar_t* name, int shrink, bool withVireoStub);
 
 // Whether the wait box was shown and hidden again (both within a few seconds).
 bool WaitBoxCameAndWent(KestrelSession& kestrel);
+
+// The card menu opened from the card name on the main window; the arrow keys
+// and Enter pick the entry `steps` down (1 is the first card), and the test
+// goes on once the program has handled the choice.
+void PickCard(KestrelSession& kestrel, int steps);
 
 // The child of `window` whose top-left corner is where `skinKey` of section
 // `section` puts it (the skin of the program that runs, at its scale).

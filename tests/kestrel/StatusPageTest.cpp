@@ -156,6 +156,80 @@ TEST_F(StatusPageTest, PageSliderShowsFourChartsAtATime) {
     }
 }
 
+// A second card with readings of its own; its sensor tops out at 90 'C where
+// the first card's does at 127, so its temperature chart has a range of its own.
+const char kSecondCard[] =
+    "card clock_current[0]=1410000 clock_base[0]=1245000 clock_boost[0]=1620000 clock_current[4]=7001000 "
+    "clock_base[4]=6801000 clock_boost[4]=7201000 sensor_c[0]=45 sensor_max[0]=90 cooler_auto_level[0]=40 "
+    "cooler_auto_level[1]=70 rail_uv=950000 channel_draw[0]=47000 usage_percent[0]=76 usage_percent[1]=12";
+
+constexpr COLORREF kLineOnScreen = RGB(0x05, 0xCE, 0xFC);
+// The charts of the first view that draw their line on these cards (the
+// memory clock's range of the simulated cards is empty, so it stays blank).
+const int kDrawn[] = {GpuClk, Temp, Fan};
+
+// The rows of a chart where the screen shows its line, from the chart's top.
+std::vector<int> LineRows(const testsupport::WindowCapture& shot, HWND main, HWND chart) {
+    RECT m = testsupport::WindowRectOf(main), r = testsupport::WindowRectOf(chart);
+    std::vector<int> rows;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (shot.pixel(x - m.left, y - m.top) == kLineOnScreen) rows.push_back(y - r.top);
+        }
+    }
+    return rows;
+}
+
+TEST_F(StatusPageTest, APickedCardEmptiesTheChartsAndShowsItsReadingsFromTheNextTick) {
+    KestrelSession::setSetting(L"Interval", L"600");  // only the posted ticks run
+    Open(std::string(kTwoFanCard) + "\n" + kSecondCard);
+    kestrel.showPage(testsupport::StatusPage);
+    ASSERT_TRUE(IsWindowVisible(page));
+    Tick();
+    ScrollCharts();
+    testsupport::WindowCapture shot = kestrel.capture();
+    for (int i : kDrawn) EXPECT_FALSE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
+    // Readings of the first card wait in the charts' queues.
+    Tick();
+    std::vector<std::wstring> first;
+    for (int i = 0; i < kCharts; ++i) first.push_back(Line(i));
+    EXPECT_EQ(first[Temp], L"GPU Tempature : 61 'C");
+
+    testsupport::PickCard(kestrel, 2);
+    if (HasFatalFailure()) return;
+    // The new card's profile is applied behind the wait box. Under Wine the
+    // main window comes back above its pages when the box goes; the page's
+    // button brings the page to the front again, as a user would.
+    EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the wait box";
+    kestrel.showPage(testsupport::StatusPage);
+    // The lines keep the last tick's readings; the charts start empty, and
+    // the first card's queued readings are not drawn either.
+    for (int i = 0; i < kCharts; ++i) EXPECT_EQ(Line(i), first[i]) << "line " << i;
+    shot = kestrel.capture();
+    for (int i : kDrawn) EXPECT_TRUE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
+    ScrollCharts();
+    shot = kestrel.capture();
+    for (int i : kDrawn) EXPECT_TRUE(LineRows(shot, kestrel.main(), Chart(i)).empty()) << "chart " << i;
+
+    Tick();
+    const wchar_t* const second[kCharts] = {
+        L"GPU Clock : 1410 MHz      Base : 1245 MHz   Boost : 1620 MHz",
+        L"Memory Clock : 7001 MHz      Base : 6801 MHz   Boost : 7201 MHz", L"GPU Tempature : 45 'C",
+        L"Fan Speed : 70 % / 2100 rpm", L"Fan2 Speed : 40 % / 1280 rpm", L"GPU Voltage : 0.950 V      Base : 1.050 V",
+        L"Power Usage : 47 %", L"GPU Usage : 76 %", L"Memory Usage : 12 %"};
+    for (int i = 0; i < kCharts; ++i) EXPECT_EQ(Line(i), second[i]) << "line " << i;
+    // 45 'C on the second card's range of 1 to 90 'C: half way up.
+    ScrollCharts();
+    RECT client{};
+    GetClientRect(Chart(Temp), &client);
+    const int half = client.bottom - client.bottom * 45 / 90;
+    std::vector<int> rows = LineRows(kestrel.capture(), kestrel.main(), Chart(Temp));
+    ASSERT_FALSE(rows.empty()) << "the temperature chart shows no line";
+    auto [top, bottom] = std::minmax_element(rows.begin(), rows.end());
+    EXPECT_NEAR(*top, half, 2) << "the line's top is not at 45 of 90";
+    EXPECT_NEAR(*bottom, half, 2) << "the line's bottom is not at 45 of 90";
+}
+
 // Moves the simulator's clock, so that drifting readings move between ticks.
 void SetSimulatedTime(uint32_t ms) {
     auto machineOf = reinterpret_cast<NvSimMachineFn>(GetProcAddress(GetModuleHandleW(L"nvapi64.dll"), "NvSim_Machine"));
