@@ -229,6 +229,7 @@ WindowCapture MenuShot(HWND menu) {
 // leaves the program running with its icon in the notification area; any
 // other command takes the default way, so close ends the program.
 TEST_F(MainWindowTest, SystemMenuAboutMinimiseAndClose) {
+    kestrel.scenario("card");
     ASSERT_TRUE(kestrel.start());
     {
         LookAlikeWindow lookAlike(main(), L"&About Kestrel...");
