@@ -196,12 +196,13 @@ void FillDefaultFacts(SimCard& c) {
     for (int u = 0; u < kUsageDomains; ++u) c.usage[u] = SimUsage{1, percents[u]};
 }
 
-// Three states by index: full speed, a middle and an idle state.
+// Three states by index, slowest first as the driver lists them: an idle, a
+// middle and the full-speed state (the last index is the top state).
 void FillDefaultLegacyTable(SimCard& c) {
     const SimLegacyClock table[3][2] = {
-        {{0, 2505000, 2310000, 210000, 3105000}, {4, 10501000, 10501000, 405000, 11501000}},
-        {{0, 1200000, 1200000, 210000, 1800000}, {4, 5001000, 5001000, 405000, 5001000}},
         {{0, 210000, 210000, 210000, 900000}, {4, 405000, 405000, 405000, 405000}},
+        {{0, 1200000, 1200000, 210000, 1800000}, {4, 5001000, 5001000, 405000, 5001000}},
+        {{0, 2505000, 2310000, 210000, 3105000}, {4, 10501000, 10501000, 405000, 11501000}},
     };
     c.legacyStateCount = 3;
     c.legacyClockCount = 2;

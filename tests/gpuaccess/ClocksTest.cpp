@@ -79,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AllAbsentDomain", [] { return GetAllClockFrequenciesNvAPI(0, 1, kClockCurrent); }, 0},
         ReadCase{"AllDomainOutsideRecord", [] { return GetAllClockFrequenciesNvAPI(0, 32, kClockCurrent); }, 0},
         ReadCase{"AllNegativeDomain", [] { return GetAllClockFrequenciesNvAPI(0, -1, kClockCurrent); }, 0},
-        ReadCase{"LegacyCurrent", [] { return GetClockNvAPI(0, kClockGraphics, 0, 0); }, 2505},
-        ReadCase{"LegacyDefault", [] { return GetClockNvAPI(0, kClockGraphics, 0, 1); }, 2310},
-        ReadCase{"LegacyMinimum", [] { return GetClockNvAPI(0, kClockGraphics, 0, 2); }, 210},
-        ReadCase{"LegacyMaximum", [] { return GetClockNvAPI(0, kClockGraphics, 0, 3); }, 3105},
+        ReadCase{"LegacyCurrent", [] { return GetClockNvAPI(0, kClockGraphics, 2, 0); }, 2505},
+        ReadCase{"LegacyDefault", [] { return GetClockNvAPI(0, kClockGraphics, 2, 1); }, 2310},
+        ReadCase{"LegacyMinimum", [] { return GetClockNvAPI(0, kClockGraphics, 2, 2); }, 210},
+        ReadCase{"LegacyMaximum", [] { return GetClockNvAPI(0, kClockGraphics, 2, 3); }, 3105},
         ReadCase{"LegacyOtherWhatIsCurrent", [] { return GetClockNvAPI(0, kClockGraphics, 1, 7); }, 1410},
         ReadCase{"LegacyMemorySecondState", [] { return GetClockNvAPI(0, kClockMemory, 1, 0); }, 5001},
         ReadCase{"LegacyIndexEqualsCount", [] { return GetClockNvAPI(0, kClockGraphics, 3, 0); }, 0},
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LadderCase{"AllClocks", [] { return GetAllClockFrequenciesNvAPI(0, kClockGraphics, kClockBase); }, kAllClocksId,
                    {0x30108, 0x20108, 0x10108}, 2310},
-        LadderCase{"Legacy", [] { return GetClockNvAPI(0, kClockGraphics, 0, 0); }, kLegacyGetId, {0x22A74, 0x12A74},
+        LadderCase{"Legacy", [] { return GetClockNvAPI(0, kClockGraphics, 2, 0); }, kLegacyGetId, {0x22A74, 0x12A74},
                    2505},
         LadderCase{"LegacySetReadsVersionTwoOnly", [] { return SetClockNvAPI(0, kClockGraphics, 0, 1500); },
                    kLegacyGetId, {0x22A74}, 0},
@@ -420,7 +420,7 @@ TEST_F(ClocksTest, LegacySetterWritesTheDomain) {
     expectOnlyWords(kLegacySetId, 10868, {{0, 0x22A74}, {12, 1}, {20, 2}, {28, 4}, {36, 450000}, {52, 1}});
     nvsim::SimCard card = gputest::SimCardState(0);
     EXPECT_EQ(card.legacy[2][1].currentKHz, 450000);
-    EXPECT_EQ(card.legacy[2][0].currentKHz, 210000);
+    EXPECT_EQ(card.legacy[2][0].currentKHz, 2505000);  // the graphics entry keeps its clock
 }
 
 // A second voltage domain: every reader takes the entry of the domain asked for.

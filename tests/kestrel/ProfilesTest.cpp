@@ -139,8 +139,8 @@ TEST_F(ProfilesTest, StartAppliesTheActiveProfileInItsOrder) {
     // Three states: MClk at index 2, MClkL3D at 1, MClk2D (stored 0) left alone at 0.
     EXPECT_EQ(c.legacy[2][1].currentKHz, 9001000);
     EXPECT_EQ(c.legacy[1][1].currentKHz, 4002000);
-    EXPECT_EQ(c.legacy[0][1].currentKHz, 10501000);
-    EXPECT_EQ(c.legacy[2][0].currentKHz, 210000) << "a graphics legacy clock was applied";
+    EXPECT_EQ(c.legacy[0][1].currentKHz, 405000);
+    EXPECT_EQ(c.legacy[2][0].currentKHz, 2505000) << "a graphics legacy clock was applied";
     EXPECT_EQ(c.ps20[0].clocks[0].offsetKHz, 45000);
     EXPECT_EQ(c.ps20[0].clocks[1].offsetKHz, 0);
 

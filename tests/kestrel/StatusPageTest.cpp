@@ -164,9 +164,8 @@ const char kSecondCard[] =
     "cooler_auto_level[1]=70 rail_uv=950000 channel_draw[0]=47000 usage_percent[0]=76 usage_percent[1]=12";
 
 constexpr COLORREF kLineOnScreen = RGB(0x05, 0xCE, 0xFC);
-// The charts of the first view that draw their line on these cards (the
-// memory clock's range of the simulated cards is empty, so it stays blank).
-const int kDrawn[] = {GpuClk, Temp, Fan};
+// The charts of the first view.
+const int kDrawn[] = {GpuClk, MemClk, Temp, Fan};
 
 // The rows of a chart where the screen shows its line, from the chart's top.
 std::vector<int> LineRows(const testsupport::WindowCapture& shot, HWND main, HWND chart) {
