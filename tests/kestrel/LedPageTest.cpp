@@ -105,23 +105,7 @@ protected:
     }
     bool Visible(UINT id) const { return IsWindowVisible(Item(id)) != FALSE; }
     // The controller's writes since the log was cleared, as "W 92 E0 = 01 00 04 1E".
-    std::vector<std::string> Writes() {
-        auto m = kestrel.sim().snapshot();
-        std::vector<std::string> out;
-        for (uint32_t i = 0; i < m->i2cLog.count && i < nvsim::kI2cLogCapacity; ++i) {
-            const nvsim::SimI2cTransferLog& e = m->i2cLog.entries[i];
-            if (!e.write) continue;
-            char text[16];
-            snprintf(text, sizeof text, "W %02X %02X =", e.address, e.reg);
-            std::string s = text;
-            for (uint32_t b = 0; b < e.size && b < nvsim::kI2cLogBytes; ++b) {
-                snprintf(text, sizeof text, " %02X", e.bytes[b]);
-                s += text;
-            }
-            out.push_back(s);
-        }
-        return out;
-    }
+    std::vector<std::string> Writes() { return kestrel.i2cWrites(true); }
     std::string LastWrite() {
         std::vector<std::string> w = Writes();
         return w.empty() ? std::string() : w.back();

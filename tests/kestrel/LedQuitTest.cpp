@@ -42,23 +42,7 @@ protected:
         for (const std::string& w : writes()) n += w.rfind("W 92 EF", 0) == 0;
         return n;
     }
-    std::vector<std::string> writes() {
-        auto m = kestrel.sim().snapshot();
-        std::vector<std::string> out;
-        for (uint32_t i = 0; i < m->i2cLog.count && i < nvsim::kI2cLogCapacity; ++i) {
-            const nvsim::SimI2cTransferLog& e = m->i2cLog.entries[i];
-            if (!e.write) continue;
-            char text[64];
-            snprintf(text, sizeof text, "W %02X %02X", e.address, e.reg);
-            std::string s = text;
-            for (uint32_t b = 0; b < e.size && b < nvsim::kI2cLogBytes; ++b) {
-                snprintf(text, sizeof text, " %02X", e.bytes[b]);
-                s += text;
-            }
-            out.push_back(s);
-        }
-        return out;
-    }
+    std::vector<std::string> writes() { return kestrel.i2cWrites(); }
 };
 
 TEST_F(LedQuitTest, WithQuitStateTheLightingTakesItsResetDefaults) {

@@ -180,6 +180,24 @@ bool KestrelSession::cardValueExists(int card, const wchar_t* name) {
     return ReadRawValue(HKEY_CURRENT_USER, cardKey(card), name).exists;
 }
 
+std::vector<std::string> KestrelSession::i2cWrites(bool markBytes) {
+    auto m = sim().snapshot();
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < m->i2cLog.count && i < nvsim::kI2cLogCapacity; ++i) {
+        const nvsim::SimI2cTransferLog& e = m->i2cLog.entries[i];
+        if (!e.write) continue;
+        char text[16];
+        snprintf(text, sizeof text, markBytes ? "W %02X %02X =" : "W %02X %02X", e.address, e.reg);
+        std::string s = text;
+        for (uint32_t b = 0; b < e.size && b < nvsim::kI2cLogBytes; ++b) {
+            snprintf(text, sizeof text, " %02X", e.bytes[b]);
+            s += text;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
 void KestrelSession::setCardValue(int card, const wchar_t* name, const std::wstring& value) {
     EXPECT_TRUE(WriteRawValue(HKEY_CURRENT_USER, cardKey(card), name, REG_SZ, value.c_str(),
                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))))

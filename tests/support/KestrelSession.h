@@ -93,6 +93,9 @@ public:
     // The card's registry key, from its PCI ids in the simulated machine.
     std::wstring cardKey(int card);
     std::wstring cardValue(int card, const wchar_t* name);
+    // The I2C writes since the log was cleared, as "W 92 E0 01 00 04 1E"
+    // ("W 92 E0 = 01 00 04 1E" with `markBytes`).
+    std::vector<std::string> i2cWrites(bool markBytes = false);
     bool cardValueExists(int card, const wchar_t* name);
     void setCardValue(int card, const wchar_t* name, const std::wstring& value);
 
