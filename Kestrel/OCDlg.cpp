@@ -177,15 +177,45 @@ void OCDlg::SetValueText(Label label, const std::wstring& text) {
     if (l.m_hWnd) l.SetWindowText(text.c_str());
 }
 
+void OCDlg::ShowFromCard(Slider slider, int minimum, int maximum, int position) {
+    CSliderControl2& s = m_sliders[slider];
+    s.SetRange(minimum, maximum, TRUE);
+    s.SetPos(position);
+    m_fromCard[slider] = true;
+}
+
 void OCDlg::RefreshClock(Slider slider, int domain) {
     const int gpu = SelectedGpu;
-    if (clientClkInfo(gpu, domain, 0, kVfOffsetMax) <= 0) return;
-    CSliderControl2& s = m_sliders[slider];
-    s.SetRange(clientClkInfo(gpu, domain, 0, kVfOffsetMin), clientClkInfo(gpu, domain, 0, kVfOffsetMax), TRUE);
-    // The offset of the curve's top point stands for the whole run.
-    int offset = clientClkControl(gpu, clientClkInfo(gpu, domain, 0, kVfLastPoint));
-    s.SetPos(offset);
+    int offset = 0;
+    if (clientClkInfo(gpu, domain, 0, kVfOffsetMax) > 0) {
+        // The offset of the curve's top point stands for the whole run.
+        offset = clientClkControl(gpu, clientClkInfo(gpu, domain, 0, kVfLastPoint));
+        ShowFromCard(slider, clientClkInfo(gpu, domain, 0, kVfOffsetMin), clientClkInfo(gpu, domain, 0, kVfOffsetMax),
+                     offset);
+    } else if (GetPstates20NvAPI(gpu, domain, 0, 3) > 0) {
+        offset = GetPstates20NvAPI(gpu, domain, 0, 0);
+        ShowFromCard(slider, GetPstates20NvAPI(gpu, domain, 0, 2), GetPstates20NvAPI(gpu, domain, 0, 3), offset);
+    } else {
+        m_fromCard[slider] = false;
+        return;
+    }
     SetValueText(slider == GpuClock ? GpuClockValue : MemoryClockValue, OcClockText(offset));
+}
+
+void OCDlg::RefreshVoltage() {
+    const int gpu = SelectedGpu;
+    int value = getPercentOV(gpu);
+    if (value >= 0) {
+        ShowFromCard(Voltage, 0, value > 100 ? value : 100, value);
+    } else if (GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 3) != 0) {
+        value = GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 0);
+        ShowFromCard(Voltage, GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 2),
+                     GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 3), value);
+    } else {
+        m_fromCard[Voltage] = false;
+        return;
+    }
+    SetValueText(VoltageValue, OcNumberText(value));
 }
 
 void OCDlg::RefreshOverclockPage() {
@@ -195,37 +225,31 @@ void OCDlg::RefreshOverclockPage() {
     RefreshClock(GpuClock, kClockGraphics);
     RefreshClock(MemoryClock, kClockMemory);
 
-    int percent = getPercentOV(gpu);
-    if (percent >= 0) {
-        m_sliders[Voltage].SetRange(0, percent > 100 ? percent : 100, TRUE);
-        m_sliders[Voltage].SetPos(percent);
-        SetValueText(VoltageValue, OcNumberText(percent));
-    }
+    RefreshVoltage();
+    m_fromCard[PowerTarget] = false;
     if (DefaultPowerLimit(gpu) > 0) {
-        m_sliders[PowerTarget].SetRange(ClientPowerPoliciesGetInfoNvAPI(gpu, kPowerPolicyGpu, kPowerPolicyKey, 2),
-                                        ClientPowerPoliciesGetInfoNvAPI(gpu, kPowerPolicyGpu, kPowerPolicyKey, 3),
-                                        TRUE);
         int power = ClientPowerPoliciesGetStatusNvAPI(gpu, kPowerPolicyGpu);
-        m_sliders[PowerTarget].SetPos(power);
+        ShowFromCard(PowerTarget, ClientPowerPoliciesGetInfoNvAPI(gpu, kPowerPolicyGpu, kPowerPolicyKey, 2),
+                     ClientPowerPoliciesGetInfoNvAPI(gpu, kPowerPolicyGpu, kPowerPolicyKey, 3), power);
         SetValueText(PowerValue, OcNumberText(power));
     }
+    // Without a target the slider and the toggles keep the previous card's states.
+    m_fromCard[TempTarget] = false;
     int target = CurrentTemperatureTarget(gpu);
     if (target > 0) {
-        m_sliders[TempTarget].SetRange(ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 2),
-                                       ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 3),
-                                       TRUE);
-        m_sliders[TempTarget].SetPos(target);
+        ShowFromCard(TempTarget, ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 2),
+                     ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 3), target);
         SetValueText(TempValue, OcTemperatureText(target, TemperatureUnit));
         m_prioritize.SetToggleState(ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 5) > 0);
         bool linked = StoredLinked(gpu);
         m_linked.SetToggleState(linked);
         m_sliders[TempTarget].EnableWindow(!linked);
     }
-    unsigned long limit = dump_frl();
-    int maximum = m_sliders[FrameRate].GetRangeMax();
-    bool isLimit = OcFrameRateIsLimit(static_cast<long>(limit), maximum);
-    m_sliders[FrameRate].SetPos(isLimit ? static_cast<int>(limit) : maximum);
-    SetValueText(FrameRateValue, OcFrameRateText(static_cast<long>(limit), maximum));
+    const long limit = static_cast<long>(dump_frl());
+    CSliderControl2& frameRate = m_sliders[FrameRate];
+    frameRate.SetPos(OcFrameRateSliderPosition(limit, frameRate.GetRangeMin(), frameRate.GetRangeMax()));
+    // A limit below the slider's range shows as its number.
+    SetValueText(FrameRateValue, OcFrameRateText(limit, frameRate.GetRangeMax()));
 }
 
 void OCDlg::ShowTemperatureText() {
@@ -272,10 +296,13 @@ void OCDlg::ResetOverclock() {
     m_linked.SetToggleState(0);
     m_sliders[TempTarget].EnableWindow(TRUE);
     m_prioritize.SetToggleState(0);
+    // The defaults are meant for whatever card is selected.
+    for (bool& set : m_fromCard) set = true;
 }
 
 void OCDlg::ApplyClock(Slider slider, int domain) {
     const int gpu = SelectedGpu;
+    if (!m_fromCard[slider]) return;
     int offset = m_sliders[slider].GetPos();
     if (clientClkInfo(gpu, domain, 0, kVfOffsetMax) > 0) {
         // Every apply: the worker compares point by point.
@@ -284,6 +311,19 @@ void OCDlg::ApplyClock(Slider slider, int domain) {
     }
     if (GetPstates20NvAPI(gpu, domain, 0, 3) > 0 && offset != GetPstates20NvAPI(gpu, domain, 0, 0)) {
         SetPstates20NvAPI(gpu, domain, 0, offset);
+    }
+}
+
+void OCDlg::ApplyVoltage() {
+    if (!m_fromCard[Voltage]) return;
+    const int gpu = SelectedGpu;
+    int volt = m_sliders[Voltage].GetPos();
+    int percent = getPercentOV(gpu);
+    if (percent >= 0) {
+        if (volt != percent) modify_pctov(gpu, static_cast<unsigned char>(volt));
+    } else if (GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 3) != 0 &&
+               volt != GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 0)) {
+        SetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, volt);
     }
 }
 
@@ -297,22 +337,17 @@ void OCDlg::ApplyOverclock() {
     // other cannot bring the count to zero before the last one has started.
     PostBusyStart(host);
 
-    int volt = m_sliders[Voltage].GetPos();
-    int percent = getPercentOV(gpu);
-    if (percent >= 0) {
-        if (volt != percent) modify_pctov(gpu, static_cast<unsigned char>(volt));
-    } else if (GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 3) != 0 &&
-               volt != GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 0)) {
-        SetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, volt);
-    }
+    ApplyVoltage();
 
     const bool linked = m_linked.GetToggleState() != 0;
-    if (DefaultPowerLimit(gpu) > 0) {
+    // The toggles were read with the temperature target.
+    const bool thermal = m_fromCard[TempTarget];
+    if (m_fromCard[PowerTarget] && DefaultPowerLimit(gpu) > 0) {
         int power = m_sliders[PowerTarget].GetPos();
         if (power != ClientPowerPoliciesGetStatusNvAPI(gpu, kPowerPolicyGpu)) {
             ClientPowerPoliciesSetStatusNvAPI(gpu, kPowerPolicyGpu, power);
         }
-        if (linked && CurrentTemperatureTarget(gpu) > 0) {
+        if (thermal && linked && CurrentTemperatureTarget(gpu) > 0) {
             WriteGpuRegInt(gpu, MakerKeyName, ProductKeyName, kLinkedValue, 1);
             float t = LinkedTemperature(gpu, power);
             m_sliders[TempTarget].SetPos(static_cast<int>(t));
@@ -320,20 +355,23 @@ void OCDlg::ApplyOverclock() {
         }
     }
     int target = CurrentTemperatureTarget(gpu);
-    if (target > 0 && !linked) {
+    if (thermal && target > 0 && !linked) {
         WriteGpuRegInt(gpu, MakerKeyName, ProductKeyName, kLinkedValue, 0);
         int wanted = m_sliders[TempTarget].GetPos();
         if (wanted != target) ClientThermalPoliciesSetStatus(gpu, kThermalControllerGpu, static_cast<float>(wanted));
     }
     int prioritize = m_prioritize.GetToggleState();
-    if (ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 5) != prioritize) {
+    if (thermal && ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 5) != prioritize) {
         ClientThermalPoliciesSetPrioritize(gpu, kThermalControllerGpu, prioritize);
     }
 
-    int fps = m_sliders[FrameRate].GetPos();
-    if (!OcFrameRateIsLimit(fps, m_sliders[FrameRate].GetRangeMax())) {
+    const CSliderControl2& frameRate = m_sliders[FrameRate];
+    int fps = frameRate.GetPos();
+    if (!OcFrameRateIsLimit(fps, frameRate.GetRangeMax())) {
         modify_frl(0);
-    } else if (static_cast<unsigned long>(fps) != dump_frl()) {
+    } else if (fps != OcFrameRateSliderPosition(static_cast<long>(dump_frl()), frameRate.GetRangeMin(),
+                                                frameRate.GetRangeMax())) {
+        // Only a limit the user moved: one the slider cannot hold stays as it is.
         modify_frl(fps);
     }
 

@@ -49,12 +49,16 @@ private:
     void CreateButtons();
     void SetValueText(Label label, const std::wstring& text);
     void RefreshClock(Slider slider, int domain);
+    void RefreshVoltage();
+    // Shows the card's own value on a slider, and marks it as one the apply may write.
+    void ShowFromCard(Slider slider, int minimum, int maximum, int position);
     void ShowLinkedTemperature();
     void ShowTemperatureText();
     void ShowFrameRateText();
     // One clock offset: to a VF-offset worker on a curve card, else as the
     // performance-state delta where it changed.
     void ApplyClock(Slider slider, int domain);
+    void ApplyVoltage();
     void LaunchVireo();
     HWND HostWindow() const;
 
@@ -67,4 +71,8 @@ private:
     CButtonCtrl m_reset;
     CButtonCtrl m_linked;
     CButtonCtrl m_prioritize;
+    // Sliders whose positions stand for the selected card: set from it by the
+    // refresh or to a default by the reset. Any other keeps a position that
+    // the card never had, so the apply leaves its value alone.
+    bool m_fromCard[kSliderCount] = {};
 };

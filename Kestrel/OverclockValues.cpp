@@ -30,6 +30,11 @@ std::wstring OcFrameRateText(long fps, int sliderMaximum) {
     return OcFrameRateIsLimit(fps, sliderMaximum) ? Format(L"%ld", fps) : L"MAX";
 }
 
+int OcFrameRateSliderPosition(long limit, int sliderMinimum, int sliderMaximum) {
+    if (!OcFrameRateIsLimit(limit, sliderMaximum)) return sliderMaximum;
+    return limit < sliderMinimum ? sliderMinimum : static_cast<int>(limit);
+}
+
 bool OcVireoPath(const wchar_t* uiFolder, wchar_t* path, int count) {
     int n = swprintf(path, static_cast<size_t>(count), L"%lsvireo.exe", uiFolder);
     if (n > 0 && n < count) return true;

@@ -20,6 +20,9 @@ const wchar_t* OcTemperatureUnitText(int temperatureUnit);
 // anything else (0, the maximum, above it) is no limit at all.
 bool OcFrameRateIsLimit(long fps, int sliderMaximum);
 std::wstring OcFrameRateText(long fps, int sliderMaximum);
+// Where the slider stands for a driver limit: a limit held within the range,
+// no limit at the maximum.
+int OcFrameRateSliderPosition(long limit, int sliderMinimum, int sliderMaximum);
 
 // vireo's path in the skin folder and its card switch ("/G1" for card 0);
 // false when the path does not fit (a cut path is never started).

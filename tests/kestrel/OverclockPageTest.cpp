@@ -57,6 +57,9 @@ protected:
         // The active profile is applied at start: what a test wants the card
         // to carry then is stored in profile 1 too.
         for (const auto& value : profile) kestrel.setCardValue(0, (L"UserMode1" + value.first).c_str(), value.second);
+        for (const auto& value : secondProfile) {
+            kestrel.setCardValue(1, (L"UserMode1" + value.first).c_str(), value.second);
+        }
         ASSERT_TRUE(kestrel.start(arguments, true, exe, env));
         kestrel.showPage(testsupport::OverclockPage);
         page = kestrel.page(testsupport::OverclockPage);
@@ -94,9 +97,22 @@ protected:
             EXPECT_EQ(machine->cards[0].vf.points[p].offsetKHz, mhz * 1000) << "point " << p;
         }
     }
+    int RangeMin(UINT slider) const { return static_cast<int>(SendMessageW(Item(slider), TBM_GETRANGEMIN, 0, 0)); }
+    int RangeMax(UINT slider) const { return static_cast<int>(SendMessageW(Item(slider), TBM_GETRANGEMAX, 0, 0)); }
+    // State 0's offsets of a card in MHz and mV: graphics, memory, voltage.
+    std::vector<int> StateOffsets(int card) {
+        auto machine = kestrel.sim().snapshot();
+        const auto& state = machine->cards[card].ps20[0];
+        return {state.clocks[0].offsetKHz / 1000, state.clocks[1].offsetKHz / 1000, state.voltages[0].offsetUV / 1000};
+    }
     HWND page = nullptr;
     std::vector<std::pair<std::wstring, std::wstring>> profile;
+    std::vector<std::pair<std::wstring, std::wstring>> secondProfile;
 };
+
+// No curve offsets and no over-voltage percent: clocks and voltage are
+// offsets of performance state 0.
+const char kStateOffsetCard[] = "card vf_mask=0\nfault id=0x9DF23CA1 status=-104 card=0";
 
 TEST_F(OverclockPageTest, SaveOnACurveCardWritesWhatChangedAndTheAlwaysWrites) {
     Open();
@@ -128,6 +144,67 @@ TEST_F(OverclockPageTest, SaveOnACurveCardWritesWhatChangedAndTheAlwaysWrites) {
     Save();
     EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingDelete}));
     ExpectCurve(kGraphicsPoints, 120);
+}
+
+TEST_F(OverclockPageTest, AStateOffsetCardShowsItsOffsetsAndKeepsThoseNotMoved) {
+    profile = {{L"CClkDelta", L"-50"}, {L"MClkDelta", L"200"}, {L"CVolt", L"-25"}};
+    Open(kStateOffsetCard);
+    ASSERT_EQ(StateOffsets(0), (std::vector<int>{-50, 200, -25})) << "the start's apply";
+    EXPECT_EQ(Position(kGpuClockSlider), -50);
+    EXPECT_EQ(Position(kMemoryClockSlider), 200);
+    EXPECT_EQ(Position(kVoltageSlider), -25);
+    EXPECT_EQ((std::vector<int>{RangeMin(kGpuClockSlider), RangeMax(kGpuClockSlider), RangeMin(kMemoryClockSlider),
+                                RangeMax(kMemoryClockSlider), RangeMin(kVoltageSlider), RangeMax(kVoltageSlider)}),
+              (std::vector<int>{-1000, 1000, -1000, 3000, -100, 100}));
+    EXPECT_EQ(ValueText(L"TextvalueGpuClk"), L"-50");
+    EXPECT_EQ(ValueText(L"TextvalueMemClk"), L"+200");
+    EXPECT_EQ(ValueText(L"TextvalueGpuVolt"), L"-25");
+
+    Move(kPowerSlider, 107);
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kPowerSet, kSettingDelete}));
+    EXPECT_EQ(StateOffsets(0), (std::vector<int>{-50, 200, -25}));
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1CClkDelta"), L"-50");
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1MClkDelta"), L"200");
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1CVolt"), L"-25");
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1PowerLimit"), L"107");
+
+    // Each delta to its own domain.
+    Move(kMemoryClockSlider, 350);
+    Save();
+    EXPECT_EQ(kestrel.sim().calls(kPstates20Set).size(), 1u);
+    EXPECT_EQ(StateOffsets(0), (std::vector<int>{-50, 350, -25}));
+    Move(kGpuClockSlider, -120);
+    Save();
+    EXPECT_EQ(kestrel.sim().calls(kPstates20Set).size(), 1u);
+    EXPECT_EQ(StateOffsets(0), (std::vector<int>{-120, 350, -25}));
+    EXPECT_EQ(ValueText(L"TextvalueGpuClk"), L"-120");
+}
+
+TEST_F(OverclockPageTest, AfterASwitchFromACurveCardNoneOfItsPositionsReachTheNewCard) {
+    // Card 1: state offsets for the clocks, no voltage offset at all.
+    profile = {{L"CClkDelta2", L"120"}, {L"MClkDelta2", L"-250"}, {L"CVoltPct", L"37"}};
+    secondProfile = {{L"CClkDelta", L"-50"}, {L"MClkDelta", L"200"}};
+    Open("card\ncard vf_mask=0 ps20_volt_offset_min[0][0]=0 ps20_volt_offset_max[0][0]=0\n"
+         "fault id=0x9DF23CA1 status=-104 card=1");
+    EXPECT_EQ(Position(kGpuClockSlider), 120);
+    EXPECT_EQ(Position(kVoltageSlider), 37);
+    testsupport::PickCard(kestrel, 2);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the second card's profile";
+    kestrel.showPage(testsupport::OverclockPage);
+    ASSERT_EQ(StateOffsets(1), (std::vector<int>{-50, 200, 0}));
+    EXPECT_EQ(Position(kGpuClockSlider), -50);
+    EXPECT_EQ(Position(kMemoryClockSlider), 200);
+    EXPECT_EQ(ValueText(L"TextvalueMemClk"), L"+200");
+
+    Move(kPowerSlider, 104);
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kPowerSet, kSettingDelete}));
+    EXPECT_EQ(StateOffsets(1), (std::vector<int>{-50, 200, 0}));
+    EXPECT_EQ(kestrel.cardValue(1, L"UserMode1CClkDelta"), L"-50");
+    EXPECT_EQ(kestrel.cardValue(1, L"UserMode1MClkDelta"), L"200");
+    EXPECT_EQ(kestrel.sim().snapshot()->cards[1].power.policies[0].limitMilli, 104000u);
 }
 
 // The profile save that follows stores what the card carries after the apply.
@@ -183,6 +260,45 @@ TEST_F(OverclockPageTest, LinkedMapsPowerToTemperatureAndWritesItOnEverySave) {
     EXPECT_EQ(kestrel.sim().snapshot()->cards[0].power.thermal[0].target, 70 * 256);
     Save();
     EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingDelete}));
+}
+
+TEST_F(OverclockPageTest, PrioritizeIsWrittenWhenItChangedAndResetRestoresTheDefaults) {
+    Open();
+    auto prioritised = [&] { return kestrel.sim().snapshot()->cards[0].power.thermal[0].prioritise; };
+    ASSERT_EQ(prioritised(), 0u);
+    kestrel.command(page, kPrioritize);
+    Save();
+    EXPECT_EQ(prioritised(), 1u);
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kThermalSet, kSettingDelete}));
+    EXPECT_TRUE(testsupport::IsChecked(Item(kPrioritize))) << "read back from the card";
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingDelete}));
+    kestrel.command(page, kPrioritize);
+    Save();
+    EXPECT_EQ(prioritised(), 0u);
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kThermalSet, kSettingDelete}));
+
+    // Away from every default: 107 % maps to a target of 86.5 degC (the default is 83).
+    kestrel.command(page, kPrioritize);
+    kestrel.command(page, kLinked);
+    Move(kPowerSlider, 107);
+    Save();
+    auto machine = kestrel.sim().snapshot();
+    ASSERT_EQ(machine->cards[0].power.policies[0].limitMilli, 107000u);
+    ASSERT_EQ(machine->cards[0].power.thermal[0].target, static_cast<int32_t>(86.5 * 256));
+    ASSERT_EQ(prioritised(), 1u);
+    ASSERT_EQ(kestrel.cardValue(0, L"Linked"), L"1");
+
+    Save(kReset);
+    machine = kestrel.sim().snapshot();
+    EXPECT_EQ(machine->cards[0].power.policies[0].limitMilli, 100000u);
+    EXPECT_EQ(machine->cards[0].power.thermal[0].target, 83 * 256);
+    EXPECT_EQ(prioritised(), 0u);
+    EXPECT_EQ(kestrel.cardValue(0, L"Linked"), L"0");
+    EXPECT_FALSE(testsupport::IsChecked(Item(kPrioritize)));
+    EXPECT_FALSE(testsupport::IsChecked(Item(kLinked)));
+    EXPECT_EQ(ValueText(L"TextvaluePwrTarget"), L"100");
+    EXPECT_EQ(ValueText(L"TextvalueTempTarget"), L"83");
 }
 
 // What the stand-in vireo wrote: one command line a line.
@@ -262,17 +378,30 @@ TEST_F(OverclockPageTest, ScreenshotsAtBothSizes) {
 
 TEST_F(OverclockPageTest, FahrenheitAndADriverLimitOutsideTheSlider) {
     KestrelSession::setSetting(L"TemperatureUnit", L"1");
-    Open();
+    // A limit of 10 set elsewhere, below the slider's range.
+    Open("machine drs_present[0]=1 drs_id[0]=0x10835002 drs_value[0]=10\ncard");
+    auto driverLimit = [&] { return kestrel.sim().snapshot()->driverSettings.stored[0].value; };
+    EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"10");
+    Move(kPowerSlider, 107);
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kPowerSet}));
+    EXPECT_EQ(driverLimit(), 10u);
+    EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"10");
+
     EXPECT_EQ(ValueText(L"TextvalueTempTarget"), L"181") << "83 degC";
     EXPECT_EQ(ValueText(L"TextunitTempTarget"), L"'F");
     Move(kTempSlider, 70);
     EXPECT_EQ(ValueText(L"TextvalueTempTarget"), L"158");
-    // A limit set elsewhere: shown as it is; at or above the maximum, as no limit.
     Move(kFrameRateSlider, 144);
     EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"144");
     Save();
     EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kThermalSet, kSettingSet}));
     EXPECT_EQ(kestrel.sim().snapshot()->cards[0].power.thermal[0].target, 70 * 256) << "still in degC";
+    EXPECT_EQ(driverLimit(), 144u);
+    // The same limit again: nothing to write.
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{}));
+    // At or above the maximum, no limit.
     Move(kFrameRateSlider, 1001);
     EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"MAX");
     Save();

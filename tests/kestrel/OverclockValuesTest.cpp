@@ -44,6 +44,32 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct SliderCase {
+    const char* what;
+    int position;
+    int expected;
+};
+
+class OcFrameRatePosition : public testing::TestWithParam<SliderCase> {};
+
+TEST_P(OcFrameRatePosition, StandsForTheDriversLimit) { EXPECT_EQ(GetParam().position, GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OcFrameRatePosition,
+    testing::Values(SliderCase{"a limit", OcFrameRateSliderPosition(144, kFrameRateSliderMin, kFrameRateSliderMax), 144},
+                    SliderCase{"below the range", OcFrameRateSliderPosition(10, kFrameRateSliderMin, kFrameRateSliderMax),
+                               kFrameRateSliderMin},
+                    SliderCase{"no limit", OcFrameRateSliderPosition(0, kFrameRateSliderMin, kFrameRateSliderMax),
+                               kFrameRateSliderMax},
+                    SliderCase{"above the range",
+                               OcFrameRateSliderPosition(5000, kFrameRateSliderMin, kFrameRateSliderMax),
+                               kFrameRateSliderMax}),
+    [](const testing::TestParamInfo<SliderCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
 TEST(OcVireoPath, IsInTheSkinFolderAndNeverCut) {
     wchar_t path[260];
     ASSERT_TRUE(OcVireoPath(L"C:\\Kestrel\\UI\\", path, 260));
