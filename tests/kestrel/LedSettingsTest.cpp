@@ -443,6 +443,19 @@ TEST_F(LedPageTest, RefreshShowsTheStoredValuesAndLaysOutTheMode) {
     EXPECT_TRUE(writes().empty()) << "a refresh only shows what is stored";
 }
 
+TEST_F(LedPageTest, TheFirstRefreshHoldsTheStoredMode) {
+    // The page as built, before any refresh has detected a controller.
+    start("card\nmcu variant=2 version=\"240\" argb=1", true, false);
+    store(0, L"LedCtrlMode", L"5");
+    page.RefreshLedPage();
+    EXPECT_EQ(page.Led.LedCtrlMode, 5);
+    EXPECT_EQ(toggled(IdButtonCycle), 1);
+    EXPECT_EQ(toggled(IdButtonOnOff), 0);
+    // A store before the next refresh keeps the mode.
+    page.SaveLedSettings();
+    EXPECT_EQ(stored(0, L"LedCtrlMode"), L"5");
+}
+
 TEST_F(LedPageTest, RefreshShowsModeEightAsGpuTemperature) {
     start("card\nmcu variant=2 version=\"240\" argb=1");
     store(0, L"LedCtrlMode", L"8");
