@@ -284,7 +284,12 @@ int LedSliderValue(UINT id, int position) {
     return position;
 }
 
-LedDlg::LedDlg(CWnd* parent) : CPageDlg(IDD_LED_PAGE, parent) {}
+LedDlg::LedDlg(CWnd* parent) : CPageDlg(IDD_LED_PAGE, parent) {
+    // Code 0 until the first refresh detects the controllers: that refresh
+    // loads the selected card before detecting, and must load its stored mode
+    // rather than the Off of a card without a controller.
+    for (LedControllerInfo& card : Controllers.cards) card = LedControllerInfo{0, 0, 0};
+}
 
 LedDlg::~LedDlg() = default;
 

@@ -79,8 +79,9 @@ protected:
         testsupport::DeleteKeyTree(HKEY_CURRENT_USER, kKestrelKey);
     }
 
-    // The simulated machine, the registry emptied, the controllers detected.
-    void start(const std::string& scenario, bool withControls = true) {
+    // The simulated machine, the registry emptied, the controllers detected
+    // (or, without `detect`, the page's table as the page was built).
+    void start(const std::string& scenario, bool withControls = true, bool detect = true) {
         testsupport::DeleteKeyTree(HKEY_CURRENT_USER, kKestrelKey);
         LightingTest::start(scenario);
         GpuCount = GpuHandleCount;
@@ -90,7 +91,7 @@ protected:
         host.window = ownerWindow;
         page.SetHost(&host);
         if (withControls) createControls();
-        page.DetectControllers();
+        if (detect) page.DetectControllers();
         sim.clearLog();
     }
 

@@ -443,6 +443,41 @@ TEST_F(LedPageTest, RefreshShowsTheStoredValuesAndLaysOutTheMode) {
     EXPECT_TRUE(writes().empty()) << "a refresh only shows what is stored";
 }
 
+TEST_F(LedPageTest, RefreshShowsEverySpeedSliderReversed) {
+    start("card\nmcu variant=2 version=\"240\" argb=1");
+    struct Speed {
+        UINT slider;
+        const wchar_t* name;
+        const wchar_t* value;
+        int position;  // slider minimum + maximum - value
+    };
+    const Speed speeds[] = {
+        {IdSliderBreathSpeed, L"LedCtrlBreathSpeed", L"100", 4810},
+        {IdSliderCycleSpeed, L"LedCtrlCycleSpeed", L"4", 11},
+        {IdSliderStrobeSpeed, L"LedCtrlStrobeSpeed", L"2", 5},
+        {IdSliderColorBlockingSpeed, L"LedCtrlColorBlockingSpeed", L"3", 12},
+        {IdSliderTwinkleSpeed, L"LedCtrlTwinkleSpeed", L"50", 150},
+        {IdSliderWaveSpeed, L"LedCtrlWaveSpeed", L"6", 9},
+        {IdSliderWingSpreadSpeed, L"LedCtrlWingSpreadSpeed", L"13", 2},
+    };
+    for (const Speed& s : speeds) store(0, s.name, s.value);
+    page.RefreshLedPage();
+    for (const Speed& s : speeds) EXPECT_EQ(sliderPos(s.slider), s.position) << s.slider;
+}
+
+TEST_F(LedPageTest, TheFirstRefreshHoldsTheStoredMode) {
+    // The page as built, before any refresh has detected a controller.
+    start("card\nmcu variant=2 version=\"240\" argb=1", true, false);
+    store(0, L"LedCtrlMode", L"5");
+    page.RefreshLedPage();
+    EXPECT_EQ(page.Led.LedCtrlMode, 5);
+    EXPECT_EQ(toggled(IdButtonCycle), 1);
+    EXPECT_EQ(toggled(IdButtonOnOff), 0);
+    // A store before the next refresh keeps the mode.
+    page.SaveLedSettings();
+    EXPECT_EQ(stored(0, L"LedCtrlMode"), L"5");
+}
+
 TEST_F(LedPageTest, RefreshShowsModeEightAsGpuTemperature) {
     start("card\nmcu variant=2 version=\"240\" argb=1");
     store(0, L"LedCtrlMode", L"8");
@@ -510,5 +545,119 @@ TEST_F(LedPageTest, AModeCommandLeavesArgbStatusAloneWithoutAutomaticArgb) {
     page.OnLedModeCommand(IdButtonWave);
     EXPECT_EQ(transfers(), (Strings{"W 92 E0 = 07 00 04 AA"}));
 }
+
+}  // namespace
+
+namespace {
+
+using ledtest::LedPageTest;
+using Strings = std::vector<std::string>;
+
+// ---- A mode command while the ARGB input forces ARGB Sync ----
+
+struct AutoOffCase {
+    const char* what;
+    const char* status;  // the scenario's ARGB status register
+    UINT saved;          // SavedModeButton
+    UINT command;
+    bool switchedOff;
+    const char* autoWrite;  // the status read back with bit 7 set (off) or cleared (on)
+};
+
+const AutoOffCase kAutoOffCases[] = {
+    {"status 3 a saved mode and another mode", "argb_input=3", IdButtonCycle, IdButtonStill, true,
+     "W 92 EF = 83"},
+    {"the argb sync command", "argb_input=3", IdButtonCycle, IdButtonARGBSync, false, "W 92 EF = 03"},
+    {"no saved button", "argb_input=3", 0, IdButtonStill, false, "W 92 EF = 03"},
+    {"argb sync saved", "argb_input=3", IdButtonARGBSync, IdButtonStill, false, "W 92 EF = 03"},
+    {"status 1", "argb_input=1", IdButtonCycle, IdButtonStill, false, "W 92 EF = 01"},
+    {"status 0x83", "argb_input=3 auto_off=1", IdButtonCycle, IdButtonStill, false, "W 92 EF = 03"},
+};
+
+class LedAutoArgbCommand : public LedPageTest, public testing::WithParamInterface<AutoOffCase> {};
+
+TEST_P(LedAutoArgbCommand, SwitchesAutomaticArgbOffOnlyWhenEveryConditionHolds) {
+    const AutoOffCase& c = GetParam();
+    start(std::string("card\nmcu variant=6 version=\"240\" argb=1 ") + c.status);
+    store(0, L"LedCtrlAutoARGB", L"1");
+    page.LoadLedSettings(0);
+    page.SetButtonToggled(IdButtonAutoARGB, 1);
+    toggleOnly(IdButtonCycle);
+    page.SavedModeButton = c.saved;
+    sim.clearLog();
+    page.OnLedModeCommand(c.command);
+    EXPECT_EQ(stored(0, L"LedCtrlAutoARGB"), c.switchedOff ? L"0" : L"1");
+    EXPECT_EQ(toggled(IdButtonAutoARGB), c.switchedOff ? 0 : 1);
+    Strings autoWrites;
+    for (const std::string& w : writes()) {
+        if (w.rfind("W 92 EF =", 0) == 0) autoWrites.push_back(w);
+    }
+    EXPECT_EQ(autoWrites, (Strings{c.autoWrite}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, LedAutoArgbCommand, testing::ValuesIn(kAutoOffCases), ledtest::CaseName());
+
+// ---- The colour editor: an edited colour into the dot's stored fields ----
+
+const wchar_t* const kColourNames[] = {
+    L"LedCtrlColor",          L"LedCtrlBreathColor",      L"LedCtrlBreathColorB",     L"LedCtrlStrobeColor",
+    L"LedCtrlGpuTempColorA",  L"LedCtrlGpuTempColorB",    L"LedCtrlGpuTempColorC",    L"LedCtrlGpuTempColorD",
+    L"LedCtrlGpuBlockColorA", L"LedCtrlGpuBlockColorB",   L"LedCtrlGpuBlockColorC",   L"LedCtrlGpuBlockColorD",
+    L"LedCtrlTwinkleColorA",  L"LedCtrlTwinkleColorB",    L"LedCtrlWingSpreadColorA", L"LedCtrlDualColorA",
+    L"LedCtrlDualColorB",     L"LedCtrlDualColorC",       L"LedCtrlDualColorD",
+};
+
+struct EditCase {
+    const char* what;
+    int dot;
+    std::vector<std::wstring> written;  // on the selected card; every other colour stays
+};
+
+const EditCase kEdits[] = {
+    {"temperature colour B", IdSoildCircleGpuTempColorA + 1, {L"LedCtrlGpuTempColorB"}},
+    {"dual color A", IdSoildCircleGpuDualColorA, {L"LedCtrlDualColorA", L"LedCtrlDualColorC"}},
+    {"dual color B", IdSoildCircleGpuDualColorB, {L"LedCtrlDualColorB"}},
+    {"second wing spread dot", IdSoildCircleWinSpreadColorB, {}},
+};
+
+class LedEditedColour : public LedPageTest, public testing::WithParamInterface<EditCase> {
+protected:
+    // Every stored colour of both cards, and card 0's temperature colours as the page holds them.
+    std::vector<std::wstring> snapshot() {
+        std::vector<std::wstring> out;
+        for (int card : {0, 1}) {
+            for (const wchar_t* name : kColourNames) out.push_back(stored(card, name));
+        }
+        for (unsigned long c : page.GpuTempColorTable[0].colors) out.push_back(std::to_wstring(c));
+        return out;
+    }
+};
+
+TEST_P(LedEditedColour, WritesOnlyTheDotsFields) {
+    const EditCase& c = GetParam();
+    start("card\nmcu variant=2 version=\"240\" argb=1\ncard\nmcu variant=2 version=\"240\" argb=1");
+    for (int card : {0, 1}) {
+        unsigned long value = 0x00102030ul * static_cast<unsigned long>(card + 1);
+        for (const wchar_t* name : kColourNames) store(card, name, std::to_wstring(value += 0x010101).c_str());
+    }
+    page.LoadLedSettings(0);
+    SelectedGpu = 1;
+    page.LoadLedSettings(1);
+    const std::vector<std::wstring> before = snapshot();
+    const unsigned long colour = 0x00ABCDEF;
+    page.EditedCircleId = c.dot;
+    page.SetEditedColor(colour);
+    std::vector<std::wstring> expected = before;
+    for (const std::wstring& name : c.written) {
+        for (size_t i = 0; i < std::size(kColourNames); ++i) {
+            if (name == kColourNames[i]) expected[std::size(kColourNames) + i] = std::to_wstring(colour);
+        }
+    }
+    EXPECT_EQ(snapshot(), expected);
+    EXPECT_EQ(dot(static_cast<UINT>(c.dot)), colour);
+    EXPECT_EQ(host.savedProfiles, (std::vector<int>{3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dots, LedEditedColour, testing::ValuesIn(kEdits), ledtest::CaseName());
 
 }  // namespace

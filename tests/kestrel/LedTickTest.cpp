@@ -80,6 +80,17 @@ TEST_F(LedTickTest, TemperatureColourFollowsTheCardsOwnThresholds) {
     EXPECT_EQ(page.GpuTempColorTable[1].thresholds[1], 80u);
 }
 
+TEST_F(LedTickTest, EachCardInGpuTemperatureShowsItsOwnTemperature) {
+    start("card sensor_c[0]=60\nmcu variant=2 version=\"240\" argb=1\n"
+          "card sensor_c[0]=85\nmcu variant=2 version=\"240\" argb=1");
+    store(0, L"LedCtrlMode", L"0");
+    store(1, L"LedCtrlMode", L"0");
+    SelectedGpu = 0;
+    RunLedTick(page, GpuCount, 0);
+    // 60 degrees is blue, 85 orange, with the default thresholds.
+    EXPECT_EQ(transfers(), (Strings{"W 92 6C = 00 00 FF 64", "c1 W 92 6C = FF 40 00 64"}));
+}
+
 TEST_F(LedTickTest, AfterApplyingRainbowRedIsSentTwice) {
     start(kThreeCards);
     store(0, L"LedCtrlMode", L"2");
@@ -99,6 +110,18 @@ struct ApplyCase {
     Strings writes;  // before the automatic-ARGB write
 };
 
+// The stop, then the breath block one byte a register from 0x60 on.
+Strings BreathWrites(std::initializer_list<int> block) {
+    Strings out{"W 92 E0 = 00", "W 92 60 = 00"};
+    int reg = 0x60;
+    for (int b : block) {
+        char line[24];
+        snprintf(line, sizeof line, "W 92 %02X = %02X", reg++, b);
+        out.push_back(line);
+    }
+    return out;
+}
+
 const ApplyCase kApplies[] = {
     {"gpu temperature", L"0", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 FF 64"}},
     {"still without a colour is black", L"1", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 00 64"}},
@@ -106,6 +129,11 @@ const ApplyCase kApplies[] = {
      {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 33 22 11 48"}},
     {"rainbow", L"2", {{L"LedCtrlRainbowBright", L"20"}}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = FF 00 00 14"}},
     {"nvidia control", L"3", {}, {"W 10 03 = 00 00 00 FD !"}},
+    {"breath",
+     L"4",
+     {{L"LedCtrlBreathColor", L"3351057"}, {L"LedCtrlBreathColorB", L"6706500"}, {L"LedCtrlBreathSpeed", L"1234"}},
+     BreathWrites({0x22, 0x01, 0xD2, 0x04, 0xD2, 0x04, 0x64, 0x00, 0x64, 0x00, 0x00,
+                   0x00, 0x11, 0x22, 0x33, 0x64, 0x44, 0x55, 0x66, 0x64, 0x00, 0x00})},
     {"cycle direction masked", L"5", {{L"LedCtrlCycleDirection", L"2"}, {L"LedCtrlCycleSpeed", L"9"}},
      {"W 92 E0 = 01 00 09 1E"}},
     {"strobe direction masked", L"6", {{L"LedCtrlStrobeDirection", L"2"}}, {"W 92 E0 = 02 00 04 00 45 C8 00 64 05"}},
