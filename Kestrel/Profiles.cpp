@@ -1,5 +1,7 @@
-#include "Kestrel/Profiles.h"
-
+// The six profiles of every card: storing the selected card's live values
+// under "UserMode%d..." of its key, and applying a stored profile to a card.
+// The main window's CKsDlg::SaveProfile, ApplyProfile, ApplyActiveProfiles,
+// LoadProfileGadgets and LoadProfilePhoto.
 #include <cwchar>
 #include <initializer_list>
 
@@ -207,12 +209,6 @@ void ApplyPowerAndThermal(const CardValues& card) {
 
 }  // namespace
 
-void ResetVfCurveOffsets(HWND mainWindow, int gpu) {
-    for (int domain : {kClockMemory, kClockGraphics}) {
-        if (HasVfOffsets(gpu, domain)) StartVfOffsetWorker(mainWindow, gpu, domain, 0);
-    }
-}
-
 // ---- Save ---------------------------------------------------------------------
 
 void CKsDlg::SaveProfile(int profile) {
@@ -347,4 +343,3 @@ void CKsDlg::LoadProfilePhoto(int profile) {
     wchar_t path[kPathLength];
     if (!photo0.empty() && JoinUiPath(path, photo0.c_str())) SetPhoto(path);
 }
-
