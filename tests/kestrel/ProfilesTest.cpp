@@ -4,6 +4,7 @@
 // simulator's state and call log, what is stored from the card's key.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <map>
@@ -244,6 +245,14 @@ TEST_F(ProfilesTest, EveryCardGetsItsOwnActiveProfile) {
     Set(1, L"UserModeActive", L"5");
     Set(1, L"UserMode5PowerLimit", L"110");
     Set(1, L"UserMode5Gadget1", L"13");
+    // Profiles for the buttons further down: limits not above 0, and lighting
+    // modes that differ from profile to profile.
+    Set(0, L"UserMode4PowerLimit", L"0");
+    Set(0, L"UserMode1PowerLimit", L"88");
+    Set(0, L"UserMode1LedCtrlMode", L"4");
+    Set(0, L"UserMode6PowerLimit", L"-20");
+    Set(0, L"UserMode6LedCtrlMode", L"5");
+    Set(0, L"UserMode6LedCtrlCycleSpeed", L"9");
     ASSERT_TRUE(kestrel.start());
     ASSERT_TRUE(WaitIdle());
     {
@@ -270,6 +279,23 @@ TEST_F(ProfilesTest, EveryCardGetsItsOwnActiveProfile) {
     EXPECT_EQ(Get(0, L"UserModeActive"), L"2");
     EXPECT_EQ(Get(0, L"Gadget1"), L"0");
     EXPECT_TRUE(IsChecked(kestrel.item(kestrel.main(), kFirstProfileButton + 1)));
+
+    auto limit = [&] { return kestrel.sim().snapshot()->cards[0].power.policies[0].limitMilli; };
+    // A stored limit of 0, and one below 0, apply the default limit.
+    kestrel.command(kestrel.main(), kFirstProfileButton + 3);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(limit(), 100000u);
+    kestrel.command(kestrel.main(), kFirstProfileButton);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(limit(), 88000u);
+    ASSERT_EQ(Get(0, L"LedCtrlMode"), L"4");
+    // From Breath to Cycle: the apply's lighting tick sends the new profile's mode.
+    kestrel.sim().clearLog();
+    kestrel.command(kestrel.main(), kFirstProfileButton + 5);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(limit(), 100000u);
+    std::vector<std::string> sent = kestrel.i2cWrites();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "W 92 E0 01 00 09 1E"), sent.end()) << "no Cycle at speed 9";
 }
 
 // ---- Save ---------------------------------------------------------------------
@@ -395,6 +421,41 @@ TEST_F(ProfilesTest, SaveStoresOneFormPerCardKind) {
         }
         EXPECT_EQ(session.quit(), 0u);
     }
+}
+
+TEST_F(ProfilesTest, SaveStoresTheFixedDutiesAndTheCurvesTopOffsets) {
+    // A curve whose points carry offsets of their own, kept so by a driver
+    // that takes no point offsets: the start's jobs end without changing it.
+    kestrel.scenario(
+        "card point_offset[0]=15000 point_offset[100]=25000 point_offset[126]=30000 point_offset[127]=110000 "
+        "point_offset[146]=140000\nfault id=0x0733E009 status=-5 card=0");
+    Set(0, L"UserMode1FanCtrlMode", L"1");
+    Set(0, L"UserMode1FS", L"40");
+    Set(0, L"UserMode1Fan2CtrlMode", L"1");
+    Set(0, L"UserMode1FS2", L"66");
+    ASSERT_TRUE(kestrel.start());
+    ASSERT_TRUE(WaitIdle());
+    {
+        auto m = kestrel.sim().snapshot();
+        const nvsim::SimFanModel& fans = m->cards[0].fans;
+        ASSERT_TRUE(fans.coolers[1].manual && fans.coolers[1].setLevel == 40u) << "first fan not fixed at 40";
+        ASSERT_TRUE(fans.coolers[0].manual && fans.coolers[0].setLevel == 66u) << "second fan not fixed at 66";
+        ASSERT_EQ(m->cards[0].vf.points[0].offsetKHz, 15000);
+    }
+    for (const wchar_t* name : {L"UserMode1FS", L"UserMode1FS2", L"UserMode1CClkDelta2", L"UserMode1MClkDelta2"}) {
+        Set(0, name, L"3");
+    }
+    // A lighting slider saves the active profile and starts no clock job.
+    HWND page = kestrel.page(testsupport::LightingPage);
+    HWND slider = kestrel.item(page, 12479);
+    ASSERT_NE(slider, nullptr);
+    SendMessageW(slider, TBM_SETPOS, TRUE, 50);
+    SendMessageW(page, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 50), reinterpret_cast<LPARAM>(slider));
+    kestrel.sync(page);
+    EXPECT_EQ(Get(0, L"UserMode1FS"), L"40");
+    EXPECT_EQ(Get(0, L"UserMode1FS2"), L"66");
+    EXPECT_EQ(Get(0, L"UserMode1CClkDelta2"), L"30");
+    EXPECT_EQ(Get(0, L"UserMode1MClkDelta2"), L"140");
 }
 
 // ---- Restore -------------------------------------------------------------------
