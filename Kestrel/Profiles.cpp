@@ -333,9 +333,10 @@ void CKsDlg::LoadProfilePhoto(int profile) {
     swprintf(name, 64, L"UserMode%dPhoto", profile);
     wchar_t stored[kPathLength] = L"";
     DWORD size = sizeof stored;
+    // A stored path is shown as it stands: one that names no picture leaves
+    // the photo empty rather than bringing back the skin's.
     if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(stored), &size) ==
-            0 &&
-        PhotoLoads(stored)) {
+        0) {
         SetPhoto(stored);
         return;
     }

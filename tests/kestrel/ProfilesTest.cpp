@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <gdiplus.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Artifacts.h"
 #include "KestrelSession.h"
+#include "ProgramCopies.h"
+#include "TestImages.h"
 
 namespace {
 
@@ -456,6 +461,67 @@ TEST_F(ProfilesTest, SaveStoresTheFixedDutiesAndTheCurvesTopOffsets) {
     EXPECT_EQ(Get(0, L"UserMode1FS2"), L"66");
     EXPECT_EQ(Get(0, L"UserMode1CClkDelta2"), L"30");
     EXPECT_EQ(Get(0, L"UserMode1MClkDelta2"), L"140");
+}
+
+// ---- Photo --------------------------------------------------------------------
+
+bool NearColour(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) < 12 && std::abs(GetGValue(a) - GetGValue(b)) < 12 &&
+           std::abs(GetBValue(a) - GetBValue(b)) < 12;
+}
+
+bool WriteFlatImage(const std::wstring& path, COLORREF colour) {
+    Gdiplus::Bitmap bitmap(96, 96, PixelFormat32bppARGB);
+    Gdiplus::Color fill(255, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) bitmap.SetPixel(x, y, fill);
+    }
+    return testsupport::SaveImage(bitmap, path);
+}
+
+TEST_F(ProfilesTest, PhotoIsTheStoredPathAsItStands) {
+    const COLORREF red = RGB(200, 30, 30), green = RGB(30, 170, 60);
+    testsupport::GdiplusScope gdiplus;
+    ASSERT_TRUE(gdiplus.ok());
+    const std::wstring exe = testsupport::KestrelCopy(L"kestrel_profile_photo");
+    const std::wstring ui = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"UI\\";
+    const std::wstring cfg = ui + L"Kestrel.cfg";
+    // A photo whose full path is 200 characters long.
+    const std::wstring base = testsupport::ArtifactPath(L"kestrel_profile_photo") + L"\\";
+    const size_t folderChars = 200 - base.size() - std::wstring(L"\\red.png").size();
+    ASSERT_LT(base.size() + 20, 200u);
+    const std::wstring folder = base + std::wstring(folderChars, L'p');
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring longPath = folder + L"\\red.png";
+    ASSERT_EQ(longPath.size(), 200u);
+    ASSERT_TRUE(WriteFlatImage(longPath, red));
+    ASSERT_TRUE(WriteFlatImage(ui + L"green.png", green));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Photo", L"Photo0", L"", cfg.c_str()));
+
+    kestrel.scenario("card");
+    Set(0, L"UserMode1Photo", longPath.c_str());
+    Set(0, L"UserMode3Photo", (ui + L"no-such-photo.png").c_str());
+    ASSERT_TRUE(kestrel.start(L"", true, exe));
+    ASSERT_TRUE(WaitIdle());
+    HWND photo = kestrel.item(kestrel.main(), 12347);
+    auto centre = [&] {
+        RECT main = testsupport::WindowRectOf(kestrel.main()), at = testsupport::WindowRectOf(photo);
+        return kestrel.capture().pixel((at.left + at.right) / 2 - main.left, (at.top + at.bottom) / 2 - main.top);
+    };
+    EXPECT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+
+    // No stored photo and an empty "Photo0": the photo stays.
+    kestrel.command(kestrel.main(), kFirstProfileButton + 1);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+
+    // A stored path that names no picture is not replaced by the skin's photo.
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Photo", L"Photo0", L"green.png", cfg.c_str()));
+    kestrel.command(kestrel.main(), kFirstProfileButton + 2);
+    ASSERT_TRUE(WaitIdle());
+    const COLORREF none = centre();
+    EXPECT_FALSE(NearColour(none, green)) << std::hex << none;
+    EXPECT_FALSE(NearColour(none, red)) << std::hex << none;
 }
 
 // ---- Restore -------------------------------------------------------------------
