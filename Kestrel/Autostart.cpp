@@ -5,16 +5,25 @@
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
 
+namespace {
+
+bool RegisterOrRemove(bool install, const wchar_t* programPath, LogonTaskRegistrar registrar) {
+    if (!install) {
+        registrar(ProductTitle, L"", L"", 1);
+        return false;
+    }
+    // A cut path would register a task that starts nothing.
+    return programPath && programPath[0] && registrar(ProductTitle, programPath, L"/A", 0) == 0;
+}
+
+}  // namespace
+
 bool InstallAutostart(bool install, const wchar_t* programPath, LogonTaskRegistrar registrar) {
     HKEY app = nullptr;
-    if (OpenAppRegKey(&app, MakerKeyName, ProductKeyName) != 0) return false;
-    bool registered = false;
-    if (install) {
-        // A cut path would register a task that starts nothing.
-        registered = programPath && programPath[0] && registrar(ProductTitle, programPath, L"/A", 0) == 0;
-    } else {
-        registrar(ProductTitle, L"", L"", 1);
-    }
+    const bool keyOpen = OpenAppRegKey(&app, MakerKeyName, ProductKeyName) == 0;
+    // The task does not depend on the key: only "Autorun" is lost without it.
+    const bool registered = RegisterOrRemove(install, programPath, registrar);
+    if (!keyOpen) return false;
     SetRegText(app, L"Autorun", registered ? L"1" : L"0");
     RegCloseKey(app);
     return true;

@@ -9,7 +9,7 @@ using LogonTaskRegistrar = int (*)(const wchar_t* taskName, const wchar_t* progr
 // only when the task was registered, "0" otherwise. `programPath` is the
 // program's own full path, or null when it could not be read whole (then no
 // task is registered). False when the application key cannot be opened:
-// nothing is touched then.
+// the task is still registered or removed, "Autorun" is not stored.
 bool InstallAutostart(bool install, const wchar_t* programPath, LogonTaskRegistrar registrar);
 
 // The program's own full path into `path`; false when it does not fit.

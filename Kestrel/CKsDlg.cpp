@@ -14,7 +14,6 @@
 #include "Kestrel/FrameView.h"
 #include "Kestrel/KestrelMessages.h"
 #include "Kestrel/MonitorPoll.h"
-#include "Kestrel/Profiles.h"
 #include "Kestrel/MonitorReadings.h"
 #include "Kestrel/TemperatureWarnings.h"
 #include "Kestrel/resource.h"
@@ -888,8 +887,6 @@ void CKsDlg::RestoreDefaults(int quitting) {
     m_ledPage.ResetLedDefaults(quitting);
     m_ocPage.ResetOverclock();
     m_ocPage.ApplyOverclock();
-    // The curve's offsets too, before the profile save reads them back.
-    ResetVfCurveOffsets(m_hWnd, SelectedGpu);
     if (quitting) return;
     for (int i = 0; i < kGadgetTileCount; ++i) {
         wchar_t gadget[16];

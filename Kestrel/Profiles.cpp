@@ -1,5 +1,7 @@
-#include "Kestrel/Profiles.h"
-
+// The six profiles of every card: storing the selected card's live values
+// under "UserMode%d..." of its key, and applying a stored profile to a card.
+// The main window's CKsDlg::SaveProfile, ApplyProfile, ApplyActiveProfiles,
+// LoadProfileGadgets and LoadProfilePhoto.
 #include <cwchar>
 #include <initializer_list>
 
@@ -207,12 +209,6 @@ void ApplyPowerAndThermal(const CardValues& card) {
 
 }  // namespace
 
-void ResetVfCurveOffsets(HWND mainWindow, int gpu) {
-    for (int domain : {kClockMemory, kClockGraphics}) {
-        if (HasVfOffsets(gpu, domain)) StartVfOffsetWorker(mainWindow, gpu, domain, 0);
-    }
-}
-
 // ---- Save ---------------------------------------------------------------------
 
 void CKsDlg::SaveProfile(int profile) {
@@ -337,9 +333,10 @@ void CKsDlg::LoadProfilePhoto(int profile) {
     swprintf(name, 64, L"UserMode%dPhoto", profile);
     wchar_t stored[kPathLength] = L"";
     DWORD size = sizeof stored;
+    // A stored path is shown as it stands: one that names no picture leaves
+    // the photo empty rather than bringing back the skin's.
     if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(stored), &size) ==
-            0 &&
-        PhotoLoads(stored)) {
+        0) {
         SetPhoto(stored);
         return;
     }
@@ -347,4 +344,3 @@ void CKsDlg::LoadProfilePhoto(int profile) {
     wchar_t path[kPathLength];
     if (!photo0.empty() && JoinUiPath(path, photo0.c_str())) SetPhoto(path);
 }
-

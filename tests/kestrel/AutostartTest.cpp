@@ -76,6 +76,26 @@ INSTANTIATE_TEST_SUITE_P(
                     AutostartCase{false, kSelf, 0, 1, L"", 1, L"0"},     // removed
                     AutostartCase{false, kSelf, 1, 1, L"", 1, L"0"}));
 
+// A maker key that takes no lasting subkey: the application key cannot be
+// opened, and the task is registered or removed all the same.
+TEST_F(AutostartTable, WithoutTheAppKeyTheTaskIsStillRegisteredOrRemoved) {
+    HKEY maker = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Kovra", 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &maker, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(maker);
+    for (bool install : {true, false}) {
+        SCOPED_TRACE(install ? "install" : "uninstall");
+        g_recorded = Recorded{};
+        EXPECT_FALSE(InstallAutostart(install, kSelf, Recorder));
+        EXPECT_EQ(g_recorded.calls, 1);
+        EXPECT_EQ(g_recorded.path, install ? std::wstring(kSelf) : std::wstring());
+        EXPECT_EQ(g_recorded.arguments, install ? L"/A" : L"");
+        EXPECT_EQ(g_recorded.remove, install ? 0 : 1);
+        EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kAppPath));
+    }
+}
+
 TEST(OwnProgramPathTest, RefusesACutPath) {
     wchar_t whole[MAX_PATH] = L"";
     ASSERT_TRUE(OwnProgramPath(whole, MAX_PATH));

@@ -4,13 +4,19 @@
 // simulator's state and call log, what is stored from the card's key.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+#include <gdiplus.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Artifacts.h"
 #include "KestrelSession.h"
+#include "ProgramCopies.h"
+#include "TestImages.h"
 
 namespace {
 
@@ -244,6 +250,14 @@ TEST_F(ProfilesTest, EveryCardGetsItsOwnActiveProfile) {
     Set(1, L"UserModeActive", L"5");
     Set(1, L"UserMode5PowerLimit", L"110");
     Set(1, L"UserMode5Gadget1", L"13");
+    // Profiles for the buttons further down: limits not above 0, and lighting
+    // modes that differ from profile to profile.
+    Set(0, L"UserMode4PowerLimit", L"0");
+    Set(0, L"UserMode1PowerLimit", L"88");
+    Set(0, L"UserMode1LedCtrlMode", L"4");
+    Set(0, L"UserMode6PowerLimit", L"-20");
+    Set(0, L"UserMode6LedCtrlMode", L"5");
+    Set(0, L"UserMode6LedCtrlCycleSpeed", L"9");
     ASSERT_TRUE(kestrel.start());
     ASSERT_TRUE(WaitIdle());
     {
@@ -270,6 +284,23 @@ TEST_F(ProfilesTest, EveryCardGetsItsOwnActiveProfile) {
     EXPECT_EQ(Get(0, L"UserModeActive"), L"2");
     EXPECT_EQ(Get(0, L"Gadget1"), L"0");
     EXPECT_TRUE(IsChecked(kestrel.item(kestrel.main(), kFirstProfileButton + 1)));
+
+    auto limit = [&] { return kestrel.sim().snapshot()->cards[0].power.policies[0].limitMilli; };
+    // A stored limit of 0, and one below 0, apply the default limit.
+    kestrel.command(kestrel.main(), kFirstProfileButton + 3);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(limit(), 100000u);
+    kestrel.command(kestrel.main(), kFirstProfileButton);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(limit(), 88000u);
+    ASSERT_EQ(Get(0, L"LedCtrlMode"), L"4");
+    // From Breath to Cycle: the apply's lighting tick sends the new profile's mode.
+    kestrel.sim().clearLog();
+    kestrel.command(kestrel.main(), kFirstProfileButton + 5);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(limit(), 100000u);
+    std::vector<std::string> sent = kestrel.i2cWrites();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "W 92 E0 01 00 09 1E"), sent.end()) << "no Cycle at speed 9";
 }
 
 // ---- Save ---------------------------------------------------------------------
@@ -395,6 +426,102 @@ TEST_F(ProfilesTest, SaveStoresOneFormPerCardKind) {
         }
         EXPECT_EQ(session.quit(), 0u);
     }
+}
+
+TEST_F(ProfilesTest, SaveStoresTheFixedDutiesAndTheCurvesTopOffsets) {
+    // A curve whose points carry offsets of their own, kept so by a driver
+    // that takes no point offsets: the start's jobs end without changing it.
+    kestrel.scenario(
+        "card point_offset[0]=15000 point_offset[100]=25000 point_offset[126]=30000 point_offset[127]=110000 "
+        "point_offset[146]=140000\nfault id=0x0733E009 status=-5 card=0");
+    Set(0, L"UserMode1FanCtrlMode", L"1");
+    Set(0, L"UserMode1FS", L"40");
+    Set(0, L"UserMode1Fan2CtrlMode", L"1");
+    Set(0, L"UserMode1FS2", L"66");
+    ASSERT_TRUE(kestrel.start());
+    ASSERT_TRUE(WaitIdle());
+    {
+        auto m = kestrel.sim().snapshot();
+        const nvsim::SimFanModel& fans = m->cards[0].fans;
+        ASSERT_TRUE(fans.coolers[1].manual && fans.coolers[1].setLevel == 40u) << "first fan not fixed at 40";
+        ASSERT_TRUE(fans.coolers[0].manual && fans.coolers[0].setLevel == 66u) << "second fan not fixed at 66";
+        ASSERT_EQ(m->cards[0].vf.points[0].offsetKHz, 15000);
+    }
+    for (const wchar_t* name : {L"UserMode1FS", L"UserMode1FS2", L"UserMode1CClkDelta2", L"UserMode1MClkDelta2"}) {
+        Set(0, name, L"3");
+    }
+    // A lighting slider saves the active profile and starts no clock job.
+    HWND page = kestrel.page(testsupport::LightingPage);
+    HWND slider = kestrel.item(page, 12479);
+    ASSERT_NE(slider, nullptr);
+    SendMessageW(slider, TBM_SETPOS, TRUE, 50);
+    SendMessageW(page, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 50), reinterpret_cast<LPARAM>(slider));
+    kestrel.sync(page);
+    EXPECT_EQ(Get(0, L"UserMode1FS"), L"40");
+    EXPECT_EQ(Get(0, L"UserMode1FS2"), L"66");
+    EXPECT_EQ(Get(0, L"UserMode1CClkDelta2"), L"30");
+    EXPECT_EQ(Get(0, L"UserMode1MClkDelta2"), L"140");
+}
+
+// ---- Photo --------------------------------------------------------------------
+
+bool NearColour(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) < 12 && std::abs(GetGValue(a) - GetGValue(b)) < 12 &&
+           std::abs(GetBValue(a) - GetBValue(b)) < 12;
+}
+
+bool WriteFlatImage(const std::wstring& path, COLORREF colour) {
+    Gdiplus::Bitmap bitmap(96, 96, PixelFormat32bppARGB);
+    Gdiplus::Color fill(255, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) bitmap.SetPixel(x, y, fill);
+    }
+    return testsupport::SaveImage(bitmap, path);
+}
+
+TEST_F(ProfilesTest, PhotoIsTheStoredPathAsItStands) {
+    const COLORREF red = RGB(200, 30, 30), green = RGB(30, 170, 60);
+    testsupport::GdiplusScope gdiplus;
+    ASSERT_TRUE(gdiplus.ok());
+    const std::wstring exe = testsupport::KestrelCopy(L"kestrel_profile_photo");
+    const std::wstring ui = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"UI\\";
+    const std::wstring cfg = ui + L"Kestrel.cfg";
+    // A photo whose full path is 200 characters long.
+    const std::wstring base = testsupport::ArtifactPath(L"kestrel_profile_photo") + L"\\";
+    const size_t folderChars = 200 - base.size() - std::wstring(L"\\red.png").size();
+    ASSERT_LT(base.size() + 20, 200u);
+    const std::wstring folder = base + std::wstring(folderChars, L'p');
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring longPath = folder + L"\\red.png";
+    ASSERT_EQ(longPath.size(), 200u);
+    ASSERT_TRUE(WriteFlatImage(longPath, red));
+    ASSERT_TRUE(WriteFlatImage(ui + L"green.png", green));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Photo", L"Photo0", L"", cfg.c_str()));
+
+    kestrel.scenario("card");
+    Set(0, L"UserMode1Photo", longPath.c_str());
+    Set(0, L"UserMode3Photo", (ui + L"no-such-photo.png").c_str());
+    ASSERT_TRUE(kestrel.start(L"", true, exe));
+    ASSERT_TRUE(WaitIdle());
+    HWND photo = kestrel.item(kestrel.main(), 12347);
+    auto centre = [&] {
+        RECT main = testsupport::WindowRectOf(kestrel.main()), at = testsupport::WindowRectOf(photo);
+        return kestrel.capture().pixel((at.left + at.right) / 2 - main.left, (at.top + at.bottom) / 2 - main.top);
+    };
+    EXPECT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+
+    // No stored photo and an empty "Photo0": the photo stays.
+    kestrel.command(kestrel.main(), kFirstProfileButton + 1);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+
+    // A stored path that names no picture is not replaced by the skin's photo.
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Photo", L"Photo0", L"green.png", cfg.c_str()));
+    kestrel.command(kestrel.main(), kFirstProfileButton + 2);
+    ASSERT_TRUE(WaitIdle());
+    const COLORREF none = centre();
+    EXPECT_FALSE(NearColour(none, green)) << std::hex << none;
+    EXPECT_FALSE(NearColour(none, red)) << std::hex << none;
 }
 
 // ---- Restore -------------------------------------------------------------------

@@ -170,6 +170,19 @@ TEST_F(SettingPageTest, ClicksStoreTheirSettings) {
     EXPECT_EQ(KestrelSession::setting(L"Interval"), L"120");
     EXPECT_EQ(KestrelSession::setting(L"QuitState"), L"1");
     EXPECT_TRUE(IsChecked(Item(kQuitRestore)));
+    // What the program holds is within 1 to 99: the next show of the page says so.
+    auto shownInterval = [&] {
+        ShowPage();
+        wchar_t text[16] = L"";
+        SendMessageW(Item(kIntervalEdit), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(shownInterval(), L"99");
+    SendMessageW(Item(kIntervalEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+    Click(kQuitRestore);
+    EXPECT_EQ(KestrelSession::setting(L"Interval"), L"0");
+    EXPECT_EQ(shownInterval(), L"1");
+    Click(kQuitRestore);
     SendMessageW(Item(kIntervalEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"7"));
     Click(kQuitRestore);
     EXPECT_EQ(KestrelSession::setting(L"QuitState"), L"0");
