@@ -143,9 +143,13 @@ TEST(FrameViewRun, HungPollHoldsTheCloseOnlyForTheBoundedStop) {
     std::string text = ReadText(log);
     EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
     EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
-    // Nothing was called on a connection pulled away from the reader.
+    // Nothing was called on a connection pulled away from the reader: after
+    // a destroy only the SDK's own shut-down may follow.
     size_t destroy = text.find("destroy");
-    if (destroy != std::string::npos) EXPECT_EQ(text.find('\n', destroy), text.size() - 1) << text;
+    if (destroy != std::string::npos) {
+        size_t next = text.find('\n', destroy) + 1;
+        EXPECT_TRUE(next == text.size() || text.compare(next, 8, "shutdown") == 0) << text;
+    }
     testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
 }
 
