@@ -1,5 +1,6 @@
 #include "Kestrel/BackgroundJobs.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace {
 
 std::mutex g_lock;
 std::vector<HANDLE> g_jobs;
+
+HANDLE RealThreadStart(LPTHREAD_START_ROUTINE work, void* param) {
+    return CreateThread(nullptr, 0, work, param, 0, nullptr);
+}
+std::atomic<JobThreadStartFunction> g_threadStart{RealThreadStart};
 
 // Drops the handles of jobs that have ended; the lock is held.
 void DropEnded() {
@@ -52,7 +58,7 @@ bool StartBackgroundJob(HWND mainWindow, unsigned reports, LPTHREAD_START_ROUTIN
     // Before the thread exists, so that its end can never arrive first.
     if (waitBox) PostWaitBoxBegin(mainWindow);
     if (busy) PostBusyStart(mainWindow);
-    HANDLE thread = work ? CreateThread(nullptr, 0, work, param, 0, nullptr) : nullptr;
+    HANDLE thread = work ? g_threadStart.load()(work, param) : nullptr;
     if (!thread) {
         if (busy) PostBusyEnd(mainWindow);
         if (waitBox) PostWaitBoxWorkDone(mainWindow);
@@ -63,6 +69,8 @@ bool StartBackgroundJob(HWND mainWindow, unsigned reports, LPTHREAD_START_ROUTIN
     CloseHandle(thread);
     return true;
 }
+
+void SetJobThreadStartFunction(JobThreadStartFunction start) { g_threadStart = start ? start : RealThreadStart; }
 
 bool TrackBackgroundJob(HANDLE thread) {
     HANDLE copy = nullptr;

@@ -30,6 +30,11 @@ void PostJobWithoutWorker(HWND mainWindow);
 // `param` is then still the caller's to release.
 bool StartBackgroundJob(HWND mainWindow, unsigned reports, LPTHREAD_START_ROUTINE work, void* param);
 
+// Starts a job's thread; null when no thread could be made. Tests put their
+// own in its place; null puts the real one back.
+using JobThreadStartFunction = HANDLE (*)(LPTHREAD_START_ROUTINE work, void* param);
+void SetJobThreadStartFunction(JobThreadStartFunction start);
+
 // Keeps a duplicate of `thread` until it has ended; false when it could not.
 bool TrackBackgroundJob(HANDLE thread);
 // Waits until every tracked job has ended, at most `timeoutMs` in all.

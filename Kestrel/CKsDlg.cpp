@@ -927,7 +927,9 @@ void CKsDlg::OnSysCommand(UINT id, LPARAM lParam) {
     CCDlg::OnSysCommand(id, lParam);
 }
 
-void CKsDlg::WaitForBackgroundJobs() {
+bool CKsDlg::WaitForBackgroundJobs() {
+    const DWORD limit = static_cast<DWORD>(kBusyWaits) * kBusyWaitMs;
+    const DWORD start = GetTickCount();
     // The jobs report their end by posted messages: take them from the queue
     // while waiting, or the count could never fall.
     for (int wait = 0; wait < kBusyWaits && BusyCounter > 0; ++wait) {
@@ -937,15 +939,18 @@ void CKsDlg::WaitForBackgroundJobs() {
         }
         if (BusyCounter > 0) Sleep(kBusyWaitMs);
     }
+    // The busy end is a job's last act: what is left of its thread needs no
+    // wait of its own, only the rest of the same bound.
+    DWORD spent = GetTickCount() - start;
+    return WaitForTrackedJobs(spent < limit ? limit - spent : 0);
 }
 
 void CKsDlg::OnDestroy() {
     CCDlg::OnDestroy();
     for (UINT id : {12302u, TIMER_POLL, TIMER_FAN, TIMER_LED, 12307u, TIMER_WARNING}) KillTimer(id);
-    WaitForBackgroundJobs();
     // Jobs that still use the driver end first: the controllers' bytes must
     // not mix with a save, and nothing may call a driver that is gone.
-    bool jobsEnded = WaitForTrackedJobs(static_cast<DWORD>(kBusyWaits) * kBusyWaitMs);
+    bool jobsEnded = WaitForBackgroundJobs();
     jobsEnded = WaitLedSaveWorker(kLedSaveWaitMs) != 0 && jobsEnded;
     for (int gpu = 0; gpu < GpuCount; ++gpu) LedSetAutoArgb(m_ledPage.Controllers, gpu, 1);
     StopFrameView();

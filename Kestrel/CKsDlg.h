@@ -131,7 +131,8 @@ private:
     bool RunPhotoDialog(wchar_t* path, DWORD capacity);
     void StartFrameView();
     void StopFrameView();
-    void WaitForBackgroundJobs();
+    // True when every job has ended within the one bound of shut-down.
+    bool WaitForBackgroundJobs();
 
     CButtonCtrl* Button(UINT id) const;
     CPageDlg* Page(int index) const;

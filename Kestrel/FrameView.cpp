@@ -108,6 +108,8 @@ void TakeFirstValue(const FrameViewTables& tables, int table, uint32_t offset, i
     if (tables.rowCount[table] > 0) reading = FrameViewValueToInt(ReadDouble(tables.Row(table, 0), offset));
 }
 
+bool StopAsked() { return FrameViewStop.load() != 0; }
+
 }  // namespace
 
 uint8_t* FrameViewTables::Resize(int table, uint64_t count) {
@@ -216,12 +218,15 @@ int FrameViewQuery(void* connection, FrameViewQueryEntry* entries, int count) {
 }
 
 bool FrameViewReaderPass(void* connection, FrameViewTables& tables) {
-    if (FrameViewPoll(connection) != 0) return false;
+    // Every SDK call may outlast shut-down's wait, after which the exit
+    // destroys the tables: once a stop was asked, none is touched again.
+    if (FrameViewPoll(connection) != 0 || StopAsked()) return false;
     FrameViewQueryEntry entries[kFrameViewMetricCount];
     for (int i = 0; i < kFrameViewMetricCount; ++i) {
         entries[i] = FrameViewQueryEntry{kFrameViewEntryVersion, kFrameViewMetricTable[i].id, 0, 0};
     }
     if (FrameViewQuery(connection, entries, kFrameViewMetricCount) != kFrameViewRowsReported) return false;
+    if (StopAsked()) return false;
     std::lock_guard<std::mutex> hold(tables.lock);
     int tableOf[kFrameViewMetricCount];
     for (int e = 0; e < kFrameViewMetricCount; ++e) {
@@ -240,6 +245,7 @@ bool FrameViewReaderPass(void* connection, FrameViewTables& tables) {
         entries[e].rows = tables.rowCount[t] ? reinterpret_cast<uintptr_t>(tables.rows[t].data()) : 0;
     }
     FrameViewQuery(connection, entries, kFrameViewMetricCount);
+    if (StopAsked()) return false;
     tables.fresh = 1;
     return true;
 }

@@ -86,6 +86,7 @@ int FrameViewQuery(void* connection, FrameViewQueryEntry* entries, int count);
 
 // One pass of the reader: poll, and on new data query the row counts, size
 // the tables, query the rows and raise the fresh-data flag. True when raised.
+// Once the stop flag is up the pass leaves the tables alone.
 bool FrameViewReaderPass(void* connection, FrameViewTables& tables);
 
 // A value from the SDK as a reading: truncated toward zero; NaN gives 0, and

@@ -52,11 +52,19 @@ bool ParseLine(const std::string& word, std::istringstream& rest, FvScenario& s)
         return true;
     }
     if (word == "hang") {
-        std::string key;
-        double v = 0;
-        if (!(rest >> token) || !Pair(token, key, v) || key != "poll" || v < 0 || v > 60000) return false;
-        s.pollHangMs = static_cast<unsigned>(v);
-        return true;
+        bool any = false;
+        while (rest >> token) {
+            std::string key;
+            double v = 0;
+            if (!Pair(token, key, v) || v < 0 || v > 60000) return false;
+            unsigned ms = static_cast<unsigned>(v);
+            if (key == "poll") s.pollHangMs = ms;
+            else if (key == "counts") s.countsHangMs = ms;
+            else if (key == "rows") s.rowsHangMs = ms;
+            else return false;
+            any = true;
+        }
+        return any;
     }
     if (word == "twice") {
         bool haveEntry = false, haveMetric = false;

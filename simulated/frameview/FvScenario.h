@@ -7,6 +7,7 @@
 //   rows metric=0x6C4B1348 count=40 value=60   # many equal rows
 //   row metric=0x567A179A gpu=0 value=nan      # also inf and -inf
 //   hang poll=1500                # each poll answers only after 1500 ms
+//   hang counts=1500 rows=1500    # the same for the count and the row query
 //   twice entry=11 metric=0x4D8E9794 count=500 # the count answer names the
 //                                 # metric again in entry 11, with 500 rows
 //
@@ -35,6 +36,8 @@ struct FvScenario {
     int queryStatus = 2;  // the first query's answer
     std::vector<FvRow> rows;
     unsigned pollHangMs = 0;
+    unsigned countsHangMs = 0;
+    unsigned rowsHangMs = 0;
     // A second naming of a metric in the count answer (entry -1: none).
     int twiceEntry = -1;
     uint32_t twiceMetric = 0;

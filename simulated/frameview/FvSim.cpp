@@ -215,6 +215,11 @@ int __cdecl Query(void* handle, QueryEntry* entries, uint32_t count) {
         if (entries[i].version != kEntryVersion) guard.faults += "BAD_ENTRY ";
         filling = filling || entries[i].rows != 0;
     }
+    unsigned hangMs = filling ? s.rowsHangMs : s.countsHangMs;
+    if (hangMs) {
+        Log(filling ? "rows-hang" : "counts-hang", 0);
+        Sleep(hangMs);
+    }
     if (!filling) {
         for (uint32_t i = 0; i < count; ++i) entries[i].rowCount = CountRows(s, entries[i].metric);
         if (s.twiceEntry >= 0) {

@@ -123,6 +123,7 @@ const SimVfDomain* RunOf(const SimVfCurveModel& vf, uint32_t p) {
 // Writes the offsets of the points in the mask, all or nothing; every other
 // point keeps its offset.
 int32_t __cdecl SetVfControl(void* gpu, void* record) {
+    WaitForVfWriteLock();
     CallScope call(kVfControlSet, gpu, true, record, {kControlV2});
     if (!call.ok()) return call.status();
     Record& r = call.record();

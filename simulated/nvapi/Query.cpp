@@ -64,6 +64,10 @@ __declspec(dllexport) void __cdecl NvSim_Lock() {
 
 __declspec(dllexport) void __cdecl NvSim_Unlock() { nvsim::UnlockMachine(); }
 
+__declspec(dllexport) void __cdecl NvSim_LockVfWrites() { nvsim::LockVfWrites(); }
+
+__declspec(dllexport) void __cdecl NvSim_UnlockVfWrites() { nvsim::UnlockVfWrites(); }
+
 __declspec(dllexport) void __cdecl NvSim_ClearLog() {
     nvsim::SimMachine& m = nvsim::Machine();
     nvsim::LockMachine();

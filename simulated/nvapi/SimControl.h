@@ -13,6 +13,9 @@ typedef int(__cdecl* NvSimConfigureFn)(const char* scenario);
 typedef nvsim::SimMachine*(__cdecl* NvSimMachineFn)();
 typedef void(__cdecl* NvSimLockFn)();
 typedef void(__cdecl* NvSimUnlockFn)();
+// Holds the curve-point writes of every process (NvSim_LockVfWrites) until the
+// same thread lets them go (NvSim_UnlockVfWrites); other calls go on.
+typedef void(__cdecl* NvSimVfWritesFn)();
 typedef void(__cdecl* NvSimClearLogFn)();
 // The driver handle that card index `card` has in the simulated driver.
 typedef void*(__cdecl* NvSimHandleOfFn)(int card);

@@ -11,6 +11,7 @@ namespace nvsim {
 namespace {
 
 HANDLE g_lock = nullptr;
+HANDLE g_vfWriteLock = nullptr;
 HANDLE g_file = INVALID_HANDLE_VALUE;
 HANDLE g_mapping = nullptr;
 SimMachine* g_machine = nullptr;
@@ -69,6 +70,7 @@ BOOL CALLBACK OpenMachine(PINIT_ONCE, PVOID, PVOID*) {
     std::wstring statePath = Environment(L"NVSIM_STATE");
     std::wstring suffix = statePath.empty() ? L"Default" : ObjectSuffix(statePath);
     g_lock = CreateMutexW(nullptr, FALSE, (L"NvSimLock_" + suffix).c_str());
+    g_vfWriteLock = CreateMutexW(nullptr, FALSE, (L"NvSimVfWriteLock_" + suffix).c_str());
     const DWORD size = sizeof(SimMachine);
     if (!statePath.empty()) {
         g_file = CreateFileW(statePath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -101,6 +103,20 @@ void LockMachine() {
 
 void UnlockMachine() {
     if (g_lock) ReleaseMutex(g_lock);
+}
+
+void WaitForVfWriteLock() {
+    Machine();
+    if (g_vfWriteLock && WaitForSingleObject(g_vfWriteLock, INFINITE) != WAIT_FAILED) ReleaseMutex(g_vfWriteLock);
+}
+
+void LockVfWrites() {
+    Machine();
+    if (g_vfWriteLock) WaitForSingleObject(g_vfWriteLock, INFINITE);
+}
+
+void UnlockVfWrites() {
+    if (g_vfWriteLock) ReleaseMutex(g_vfWriteLock);
 }
 
 bool ApiInitialized() { return g_apiInitialized; }

@@ -15,6 +15,12 @@ namespace nvsim {
 SimMachine& Machine();
 void LockMachine();
 void UnlockMachine();
+// A second lock that only the curve-point writes wait for (outside the
+// machine's lock), so that a test can hold a VF job while every other call,
+// the program's window thread's among them, goes on.
+void WaitForVfWriteLock();
+void LockVfWrites();
+void UnlockVfWrites();
 
 // Builds a machine from scenario text into `out`; 0 or the failing line number.
 int ParseScenario(const char* text, SimMachine& out);

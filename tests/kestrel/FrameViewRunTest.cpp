@@ -118,4 +118,39 @@ TEST(FrameViewRun, RowsReachTheTilesAndShutDownStopsTheReaderFirst) {
     testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
 }
 
+// A reader stuck in an SDK poll that outlasts shut-down: the window still
+// closes and the program ends at once, leaving the connection to the call.
+TEST(FrameViewRun, HungPollHoldsTheCloseOnlyForTheBoundedStop) {
+    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+    ASSERT_EQ(FindWindowW(L"#32770", L"Corvane"), nullptr);
+    testsupport::SimDriver sim;
+    sim.configure("card");
+    SetText(kAppPath, L"FvSDK", L"1");
+    std::wstring scenario = testsupport::ArtifactPath(L"fv_hang_scenario.txt");
+    std::wstring log = testsupport::ArtifactPath(L"fv_hang_log.txt");
+    DeleteFileW(log.c_str());
+    WriteText(scenario, "hang poll=10000\nrow metric=0x6C4B1348 value=144.5\n");
+
+    testsupport::ChildProcess kestrel;
+    ASSERT_TRUE(kestrel.start(testsupport::ProgramFolder() + L"KestrelTrusting.exe", L"",
+                              {L"FVSIM_SCENARIO=" + scenario, L"FVSIM_LOG=" + log}));
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("poll-hang") != std::string::npos; }, 8000));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kestrel.wait(4500), 0u) << "the close waited for the hung poll";
+    if (kestrel.running()) kestrel.wait(15000);  // the log is complete once it has ended
+    std::string text = ReadText(log);
+    EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
+    // Nothing was called on a connection pulled away from the reader: after
+    // a destroy only the SDK's own shut-down may follow.
+    size_t destroy = text.find("destroy");
+    if (destroy != std::string::npos) {
+        size_t next = text.find('\n', destroy) + 1;
+        EXPECT_TRUE(next == text.size() || text.compare(next, 8, "shutdown") == 0) << text;
+    }
+    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+}
+
 }  // namespace

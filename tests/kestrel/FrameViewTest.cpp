@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -284,6 +285,48 @@ TEST_F(FrameViewTest, StopWaitsForAHungReaderOnlySoLong) {
     EXPECT_TRUE(StopFrameViewReader(kFrameViewStopWaitMs));
     EXPECT_FALSE(FrameViewSdkLoaded());
     FrameViewStop = 0;
+}
+
+// A stop asked while the reader is inside an SDK call: once the call returns
+// the pass ends without another call and without touching the tables, which
+// the exit may already be destroying.
+TEST_F(FrameViewTest, PassAfterAStopLeavesTheTablesAlone) {
+    struct Case {
+        const char* hang;
+        const char* hungAt;     // what the SDK logs as it begins to hang
+        bool countsKept;        // no resize after the stop
+    };
+    const Case cases[] = {
+        {"hang poll=700\n", "poll-hang", true},
+        {"hang counts=700\n", "counts-hang", true},
+        {"hang rows=700\n", "rows-hang", false},
+    };
+    const std::string before = "rows metric=0x4D8E9794 gpu=0 fan=1 count=3 value=1300\n";
+    const std::string after = "rows metric=0x4D8E9794 gpu=0 fan=1 count=7 value=1700\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hang);
+        FrameViewStop = 0;
+        Write(before);
+        ASSERT_TRUE(FrameViewReaderPass(connection, FrameViewMetrics));
+        int readings[kMonitorReadingCount] = {};
+        ASSERT_TRUE(TakeFrameViewReadings(FrameViewMetrics, 0, readings));
+        Write(c.hang + after);
+        DeleteFileW(log.c_str());
+        bool raised = true;
+        std::thread reader([&] { raised = FrameViewReaderPass(connection, FrameViewMetrics); });
+        bool hung = testsupport::WaitFor([&] { return Log().find(c.hungAt) != std::string::npos; }, 5000);
+        FrameViewStop = 1;
+        reader.join();
+        FrameViewStop = 0;
+        ASSERT_TRUE(hung) << Log();
+        EXPECT_FALSE(raised);
+        EXPECT_EQ(FrameViewMetrics.fresh, 0);
+        if (c.countsKept) EXPECT_EQ(FrameViewMetrics.rowCount[FvFanSpeed], 3u);
+        // The hung call was the pass's last: only its own line follows.
+        std::string text = Log();
+        std::string rest = text.substr(text.find('\n', text.find(c.hungAt)) + 1);
+        EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << text;
+    }
 }
 
 TEST(FrameViewLoading, UnsignedLibraryIsRefusedAndEntriesAnswerMinusOne) {

@@ -437,6 +437,54 @@ TEST_F(MainWindowTest, QuitResetsTheCardAndUnloadsTheDriverLast) {
     EXPECT_LT(cycleSeq, firstCurveSeq) << "the lighting comes before the clocks";
 }
 
+// VF jobs held at their first curve-point write: one ends while the window
+// is in the notification area, and one is still held when the window closes.
+TEST_F(MainWindowTest, HeldProfileJobsEndHiddenAndHoldTheCloseOnlySoLong) {
+    const std::string curve = "card point_offset[126]=75000";
+    kestrel.scenario(curve);
+    ASSERT_TRUE(kestrel.start());
+    ConfigureAfterStartUp(curve);
+    SimDriver& sim = kestrel.sim();
+    auto busy = [this] { return SendMessageW(main(), kKestrelBusyCount, 0, 0); };
+    auto profileButtonsEnabled = [this] {
+        int enabled = 0;
+        for (UINT b = 12330; b <= 12335; ++b) enabled += IsWindowEnabled(kestrel.item(main(), b)) ? 1 : 0;
+        return enabled;
+    };
+    // Profile 2 stores no offset: its job takes the curve's 75 MHz back to 0.
+    sim.holdVfWrites(true);
+    kestrel.command(main(), 12331);
+    EXPECT_TRUE(WaitFor([&] { return busy() > 0; }, 5000));
+    EXPECT_EQ(profileButtonsEnabled(), 0);
+    kestrel.command(main(), 12315);
+    EXPECT_FALSE(IsWindowVisible(main()));
+    sim.holdVfWrites(false);
+    EXPECT_TRUE(WaitFor([&] { return busy() == 0; }, 10000));
+    SendMessageW(main(), kKestrelTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
+    EXPECT_TRUE(IsWindowVisible(main()));
+    EXPECT_EQ(profileButtonsEnabled(), 6) << "the job that ended hidden left the profile buttons off";
+
+    // Held through the close: 64 x 100 ms for it in all, then the window goes.
+    ConfigureAfterStartUp(curve);
+    sim.holdVfWrites(true);
+    kestrel.command(main(), 12332);
+    EXPECT_TRUE(WaitFor([&] { return busy() > 0; }, 5000));
+    sim.clearLog();
+    const DWORD asked = GetTickCount();
+    PostMessageW(main(), WM_CLOSE, 0, 0);
+    const bool closed = WaitFor([this] { return !IsWindow(main()); }, 9000);
+    const DWORD took = GetTickCount() - asked;
+    // Let the abandoned job go on while the program ends: none of its calls
+    // may find the driver gone.
+    sim.holdVfWrites(false);
+    EXPECT_TRUE(closed) << "the close waited " << took << " ms";
+    EXPECT_GE(took, 6000u) << "the close did not wait for the job";
+    EXPECT_EQ(kestrel.process().wait(15000), 0u);
+    auto calls = sim.allCalls();
+    for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
+    if (!sim.calls(kUnloadId).empty()) EXPECT_EQ(calls.back().id, kUnloadId);
+}
+
 TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
     SimDriver& sim = kestrel.sim();
     sim.configure("card");  // readings held still
@@ -695,6 +743,11 @@ TEST_F(MainWindowTest, PhotoAndCardNameTakeOnlyTheirOwnClicks) {
     // The card name: the card menu, at the click.
     PostMessageW(name, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
     EXPECT_TRUE(WaitFor(menuShown, 5000)) << "no card menu from the card name";
+    POINT click{4, 4};
+    ClientToScreen(name, &click);
+    RECT menu = WindowRectOf(FindWindowW(L"#32768", nullptr));
+    EXPECT_EQ(GetSystemMetrics(SM_MENUDROPALIGNMENT) ? menu.right : menu.left, click.x);
+    EXPECT_EQ(menu.top, click.y);
     PostMessageW(main(), WM_CANCELMODE, 0, 0);
     keybd_event(VK_ESCAPE, 0, 0, 0);
     keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "Kestrel/BackgroundJobs.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr uint32_t kVfPointsSet = 0x0733E009;
 constexpr UINT kBusyCount = 0x801;
+constexpr UINT kWaitBoxStatus = 0x802;
 
 // Counts the busy-count messages that the jobs post.
 struct BusyWindow {
@@ -42,6 +44,93 @@ struct BusyWindow {
     int starts = 0;
     int ends = 0;
 };
+
+// What a job's reports look like from the main window, in the order they
+// arrive; "thread" marks the moment the job's thread is asked for.
+struct ReportWindow {
+    ReportWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"BackgroundJobsTestReports";
+        RegisterClassW(&wc);
+        window = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~ReportWindow() { DestroyWindow(window); }
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+        if (self && m == kBusyCount) {
+            self->Note(lp == 0x00010001 ? "start" : lp == 0x00010000 ? "end" : "busy?");
+            return 0;
+        }
+        if (self && m == kWaitBoxStatus) {
+            bool begin = wp == 0x00060005 && lp == 0x00080007;
+            bool done = wp == 0x00010000 && lp == 0x00020000;
+            self->Note(begin ? "begin" : done ? "done" : "box?");
+            return 0;
+        }
+        return DefWindowProcW(w, m, wp, lp);
+    }
+    void Note(const char* what) { seen += seen.empty() ? what : std::string(" ") + what; }
+    void Pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    HWND window = nullptr;
+    std::string seen;
+};
+
+ReportWindow* g_reports = nullptr;
+bool g_threadStarts = false;
+
+// A job that reports its end as a real one does, last.
+DWORD WINAPI ReportingJob(void* param) {
+    unsigned reports = static_cast<unsigned>(reinterpret_cast<uintptr_t>(param));
+    if (reports & JobReportsBusyCount) PostBusyEnd(g_reports->window);
+    if (reports & JobReportsWaitBox) PostWaitBoxWorkDone(g_reports->window);
+    return 0;
+}
+
+HANDLE RecordingThreadStart(LPTHREAD_START_ROUTINE work, void* param) {
+    g_reports->Pump();  // what was posted before the thread is asked for
+    g_reports->Note("thread");
+    return g_threadStarts ? CreateThread(nullptr, 0, work, param, 0, nullptr) : nullptr;
+}
+
+// The starts go out before the thread exists, so that its end can never come
+// first; a thread that cannot start still owes its ends, which the start
+// posts itself, so the busy count falls back and the wait box finishes.
+TEST(BackgroundJobs, StartsComeBeforeTheThreadAndAFailedStartStillEnds) {
+    struct Case {
+        unsigned reports;
+        bool threadStarts;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {JobReportsBusyCount, false, "start thread end"},
+        {JobReportsWaitBox, false, "begin thread done"},
+        {JobReportsBusyCount | JobReportsWaitBox, false, "begin start thread end done"},
+        {JobReportsBusyCount, true, "start thread end"},
+        {JobReportsBusyCount | JobReportsWaitBox, true, "begin start thread end done"},
+    };
+    ReportWindow reports;
+    g_reports = &reports;
+    SetJobThreadStartFunction(RecordingThreadStart);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seen);
+        reports.seen.clear();
+        g_threadStarts = c.threadStarts;
+        EXPECT_EQ(StartBackgroundJob(reports.window, c.reports, ReportingJob,
+                                     reinterpret_cast<void*>(static_cast<uintptr_t>(c.reports))),
+                  c.threadStarts);
+        EXPECT_TRUE(WaitForTrackedJobs(5000));
+        reports.Pump();
+        EXPECT_EQ(reports.seen, c.seen);
+    }
+    SetJobThreadStartFunction(nullptr);
+    g_reports = nullptr;
+}
 
 struct PointWrite {
     uint32_t point;

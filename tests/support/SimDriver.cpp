@@ -32,7 +32,15 @@ SimDriver::SimDriver() {
     unlock_ = Export<NvSimUnlockFn>(module, "NvSim_Unlock");
     clearLog_ = Export<NvSimClearLogFn>(module, "NvSim_ClearLog");
     handleOf_ = Export<NvSimHandleOfFn>(module, "NvSim_HandleOf");
-    EXPECT_TRUE(configure_ && machine_ && lock_ && unlock_ && clearLog_ && handleOf_);
+    lockVfWrites_ = Export<NvSimVfWritesFn>(module, "NvSim_LockVfWrites");
+    unlockVfWrites_ = Export<NvSimVfWritesFn>(module, "NvSim_UnlockVfWrites");
+    EXPECT_TRUE(configure_ && machine_ && lock_ && unlock_ && clearLog_ && handleOf_ && lockVfWrites_ &&
+                unlockVfWrites_);
+}
+
+void SimDriver::holdVfWrites(bool hold) {
+    ASSERT_TRUE(lockVfWrites_ && unlockVfWrites_);
+    (hold ? lockVfWrites_ : unlockVfWrites_)();
 }
 
 void SimDriver::configure(const std::string& scenario) {

@@ -21,6 +21,9 @@ public:
     // Moves the machine's clock on, for a test whose waits are recorded
     // instead of slept.
     void advanceClock(uint32_t ms);
+    // Holds every process's VF curve-point writes (a VF job waits at its first
+    // one) until released by the same thread; every other call goes on.
+    void holdVfWrites(bool hold);
 
     // A copy of the machine, taken under its lock (on the heap: it is large).
     std::unique_ptr<nvsim::SimMachine> snapshot();
@@ -36,6 +39,8 @@ private:
     NvSimMachineFn machine_ = nullptr;
     NvSimLockFn lock_ = nullptr;
     NvSimUnlockFn unlock_ = nullptr;
+    NvSimVfWritesFn lockVfWrites_ = nullptr;
+    NvSimVfWritesFn unlockVfWrites_ = nullptr;
     NvSimClearLogFn clearLog_ = nullptr;
     NvSimHandleOfFn handleOf_ = nullptr;
 };
