@@ -40,12 +40,6 @@ std::wstring PointText(int temperature, int duty) {
     return text;
 }
 
-POINT Decode(const std::wstring& text) {
-    POINT p{-1, -1};
-    EXPECT_EQ(FanPointText::Point, DecodeFanCurvePoint(text.c_str(), &p)) << std::string(text.begin(), text.end());
-    return p;
-}
-
 class FanPageTest : public testsupport::KestrelTest {
 protected:
     // A fan value as the card holds it and as its active profile 1 holds
@@ -400,7 +394,9 @@ TEST_F(FanPageTest, EveryCommandOfBothFansIsHandled) {
         SCOPED_TRACE(r.id);
         kestrel.command(page, r.id);
         EXPECT_EQ(Value(r.name), r.value);
-        if (r.profiled) EXPECT_EQ(Value((L"UserMode1" + std::wstring(r.name)).c_str()), r.value);
+        if (r.profiled) {
+            EXPECT_EQ(Value((L"UserMode1" + std::wstring(r.name)).c_str()), r.value);
+        }
         auto machine = kestrel.sim().snapshot();
         const nvsim::SimFanModel& card = machine->cards[0].fans;
         EXPECT_EQ(card.coolers[r.cooler].manual, r.manual);
