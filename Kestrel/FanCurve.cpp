@@ -1,5 +1,6 @@
 #include "Kestrel/FanCurve.h"
 
+#include <cerrno>
 #include <cwchar>
 #include <cwctype>
 
@@ -18,25 +19,38 @@ void EncodeFanCurvePoint(POINT point, wchar_t* text, int count) {
     swprintf(text, static_cast<size_t>(count), L"%010lld", value);
 }
 
-bool DecodeFanCurvePoint(const wchar_t* text, POINT* out) {
-    if (!text) return false;
+FanPointText DecodeFanCurvePoint(const wchar_t* text, POINT* out) {
+    if (!text) return FanPointText::Missing;
     const wchar_t* p = text;
     while (iswspace(*p)) ++p;
-    if (!iswdigit(*p)) return false;  // no sign: the value is unsigned
+    if (!*p) return FanPointText::Missing;
+    if (!iswdigit(*p)) return FanPointText::NotDecimal;  // no sign: the value is unsigned
     wchar_t* end = nullptr;
+    errno = 0;
     unsigned long long value = wcstoull(p, &end, 10);
-    if (value == 0) return false;
+    if (errno == ERANGE) return FanPointText::NotDecimal;
+    while (iswspace(*end)) ++end;
+    if (*end) return FanPointText::NotDecimal;
+    if (value == 0) return FanPointText::Missing;
     unsigned long long temperature = value / kTemperatureWeight;
     unsigned long long duty = (value % kDutyField) / kDutyWeight;
-    if (temperature > kPercentMax || duty > kPercentMax) return false;
+    if (temperature > kPercentMax) temperature = kPercentMax;
     *out = POINT{static_cast<LONG>(temperature), static_cast<LONG>(duty)};
-    return true;
+    return FanPointText::Point;
 }
 
-void ChooseFanCurve(const POINT* stored, const bool* usable, const POINT* defaults, int n, POINT* points) {
-    bool whole = true;
-    for (int i = 1; i <= n - 2; ++i) whole = whole && usable[i];
-    for (int i = 1; i <= n - 2; ++i) points[i] = whole ? stored[i] : defaults[i];
+bool ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT* defaults, int n, int lowDuty,
+                    int highDuty, POINT* points) {
+    bool usable = true;
+    for (int i = 1; i <= n - 2; ++i) {
+        if (texts[i] == FanPointText::NotDecimal) usable = false;
+        points[i] = texts[i] == FanPointText::Point ? stored[i] : defaults[i];
+        points[i].y = HoldWithin(points[i].y, lowDuty, highDuty);
+        if (i > 1 && points[i].x <= points[i - 1].x) usable = false;
+    }
+    if (usable) return true;
+    for (int i = 1; i <= n - 2; ++i) points[i] = defaults[i];
+    return false;
 }
 
 int InterpolateFanPoints(const POINT* points, int n, int t) {

@@ -15,15 +15,23 @@ constexpr int kFanCurveMaxPoints = kPercentCurvePoints;
 // A point is stored as "%010d" of temperature x 10000000 + duty x 100.
 constexpr int kFanPointTextLength = 11;  // ten digits and the null
 void EncodeFanCurvePoint(POINT point, wchar_t* text, int count);
-// False for a missing point (empty or 0), a text that is no unsigned decimal,
-// and a point outside 0..100 degrees or 0..100 %: such a value is never used.
-bool DecodeFanCurvePoint(const wchar_t* text, POINT* out);
 
-// The stored inner points 1..n-2 when every one of them is usable, else the
-// default ones: a curve is taken whole or not at all, so that a store holding
-// fewer points than the editor needs never mixes into an uneven curve.
-// `points` holds n entries; entries 0 and n-1 are left as they are.
-void ChooseFanCurve(const POINT* stored, const bool* usable, const POINT* defaults, int n, POINT* points);
+// What a stored point text holds.
+enum class FanPointText {
+    Missing,     // empty or reading as 0: the default point takes its place
+    Point,       // a point, its temperature held within 0..100 degrees
+    NotDecimal,  // no unsigned decimal: the stored curve cannot be trusted
+};
+// `out` is written only for FanPointText::Point; its duty is as stored.
+FanPointText DecodeFanCurvePoint(const wchar_t* text, POINT* out);
+
+// The inner points 1..n-2 of a curve: each stored point where it is given,
+// else its default, the duty held within [lowDuty, highDuty]. The whole
+// default curve when a text is no decimal or the mixed temperatures do not
+// rise, which the editor could not show. `points` holds n entries; entries 0
+// and n-1 are left as they are. True when the stored points were taken.
+bool ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT* defaults, int n, int lowDuty,
+                    int highDuty, POINT* points);
 
 // The duty at temperature t along n points, linear between neighbours and
 // rounded up on a rising segment; the first point's duty below the curve, the

@@ -55,11 +55,11 @@ void WriteCardText(int gpu, const wchar_t* name, const wchar_t* text) {
 
 void PointName(wchar_t* name, int count, int fan, int index) { swprintf(name, count, ValuesOf(fan).point, index); }
 
-// A stored point that can be used; false when missing, 0 or refused.
-bool ReadStoredPoint(int gpu, int fan, int index, POINT* out) {
+FanPointText ReadStoredPoint(int gpu, int fan, int index, POINT* out) {
     wchar_t name[32], text[32];
     PointName(name, 32, fan, index);
-    return ReadCardText(gpu, name, text, sizeof text) && DecodeFanCurvePoint(text, out);
+    if (!ReadCardText(gpu, name, text, sizeof text)) return FanPointText::Missing;
+    return DecodeFanCurvePoint(text, out);
 }
 
 void WriteStoredPoint(int gpu, int fan, int index, POINT point) {
@@ -432,15 +432,15 @@ void FanDlg::ApplyFanSettings() {
 void FanDlg::ReadFanCurve(int gpu, int fan, int n, POINT* points) {
     if (n > kFanCurveMaxPoints) n = kFanCurveMaxPoints;
     POINT stored[kFanCurveMaxPoints] = {}, defaults[kFanCurveMaxPoints] = {};
-    bool usable[kFanCurveMaxPoints] = {};
+    FanPointText texts[kFanCurveMaxPoints] = {};
     for (int i = 1; i <= n - 2; ++i) {
-        usable[i] = ReadStoredPoint(gpu, fan, i, &stored[i]);
+        texts[i] = ReadStoredPoint(gpu, fan, i, &stored[i]);
         ReadDriverFanPoint(gpu, fan, i, &defaults[i]);
     }
-    ChooseFanCurve(stored, usable, defaults, n, points);
-    if (HasDriverFanPolicy(gpu, fan)) return;
-    int low = MinimumDuty(gpu, fan), high = MaximumDuty(gpu, fan);
-    for (int i = 1; i <= n - 2; ++i) points[i].y = HoldWithin(points[i].y, low, high);
+    // The RPM editor's points are shares of the fan's range.
+    bool driver = HasDriverFanPolicy(gpu, fan);
+    int low = driver ? 0 : MinimumDuty(gpu, fan), high = driver ? 100 : MaximumDuty(gpu, fan);
+    ChooseFanCurve(stored, texts, defaults, n, low, high, points);
 }
 
 void FanDlg::ReadFanCurvePoint(int gpu, int fan, int index, POINT* out) {

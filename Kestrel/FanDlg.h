@@ -117,8 +117,8 @@ private:
     void LoadFan(FanSet& set);
     void SaveFan(FanSet& set);
     void ApplyFan(FanSet& set);
-    // The inner points 1..n-2 of a fan's stored curve, or all of them from
-    // the defaults when any is missing or unusable.
+    // The inner points 1..n-2 of a fan's stored curve, a missing point from
+    // the defaults, or all of them from the defaults when the curve is unusable.
     void ReadFanCurve(int gpu, int fan, int n, POINT* points);
     void StoreDriverCurve(int fan);
     void SaveActiveProfile();

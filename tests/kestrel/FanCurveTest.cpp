@@ -27,66 +27,100 @@ TEST(FanCurvePoint, EncodesTenDigits) {
         EncodeFanCurvePoint(c.point, text, kFanPointTextLength);
         EXPECT_EQ(std::wstring(c.text), text) << c.point.x << "," << c.point.y;
         POINT back{-1, -1};
-        ASSERT_TRUE(DecodeFanCurvePoint(text, &back));
+        ASSERT_EQ(FanPointText::Point, DecodeFanCurvePoint(text, &back));
         EXPECT_EQ(c.point.x, back.x);
         EXPECT_EQ(c.point.y, back.y);
     }
 }
 
 TEST(FanCurvePoint, DecodesOrRefuses) {
+    using T = FanPointText;
     struct Case {
         const wchar_t* text;
-        bool usable;
+        T kind;
         POINT point;
     };
     const Case cases[] = {
-        {L"0600004500", true, {60, 45}},
-        {L"600004500", true, {60, 45}},  // leading zeros are not needed
-        {L"0600004599", true, {60, 45}},  // the last two digits are below a percent
-        {L"0600104500", true, {60, 45}},  // digits between the fields are not read
-        {L"0000000000", false, {}},       // 0 is a missing point
-        {L"", false, {}},
-        {L"abc", false, {}},
-        {L"-600004500", false, {}},
-        {L"1010004500", false, {}},  // 101 degrees
-        {L"0600010100", false, {}},  // 101 %
-        {L"0600099900", false, {}},  // 999 %
-        {L"99999999999999999999999", false, {}},
+        {L"0600004500", T::Point, {60, 45}},
+        {L"600004500", T::Point, {60, 45}},   // leading zeros are not needed
+        {L"0600004599", T::Point, {60, 45}},  // the last two digits are below a percent
+        {L"0600104500", T::Point, {60, 45}},  // digits between the fields are not read
+        {L" 0600004500 ", T::Point, {60, 45}},
+        {L"1010004500", T::Point, {100, 45}},  // 101 degrees, held
+        {L"9990004500", T::Point, {100, 45}},
+        {L"0600010100", T::Point, {60, 101}},  // the duty is held where the fan's range is known
+        {L"0600099900", T::Point, {60, 999}},
+        {L"0000000000", T::Missing, {}},  // 0 is a missing point
+        {L"0", T::Missing, {}},
+        {L"", T::Missing, {}},
+        {L"  ", T::Missing, {}},
+        {L"abc", T::NotDecimal, {}},
+        {L"-600004500", T::NotDecimal, {}},
+        {L"+600004500", T::NotDecimal, {}},
+        {L"0600004500x", T::NotDecimal, {}},
+        {L"06000 04500", T::NotDecimal, {}},
+        {L"99999999999999999999999", T::NotDecimal, {}},
     };
     for (const Case& c : cases) {
         POINT out{-7, -7};
-        EXPECT_EQ(c.usable, DecodeFanCurvePoint(c.text, &out)) << std::string(c.text, c.text + wcslen(c.text));
-        if (c.usable) {
-            EXPECT_EQ(c.point.x, out.x);
-            EXPECT_EQ(c.point.y, out.y);
+        EXPECT_EQ(c.kind, DecodeFanCurvePoint(c.text, &out)) << std::string(c.text, c.text + wcslen(c.text));
+        if (c.kind == T::Point) {
+            EXPECT_EQ(c.point.x, out.x) << std::string(c.text, c.text + wcslen(c.text));
+            EXPECT_EQ(c.point.y, out.y) << std::string(c.text, c.text + wcslen(c.text));
         } else {
-            EXPECT_EQ(-7, out.x);  // a refused text leaves the point alone
+            EXPECT_EQ(-7, out.x);  // no point: the caller's stays
         }
     }
 }
 
-TEST(FanCurvePoint, CurveIsTakenWholeOrFromTheDefaults) {
-    const POINT stored[5] = {{0, 0}, {20, 31}, {40, 52}, {60, 73}, {0, 0}};
-    const POINT defaults[5] = {{0, 0}, {10, 30}, {50, 60}, {90, 95}, {0, 0}};
+// Point by point: a missing one takes its default; the whole default curve
+// only for a text that is no decimal or temperatures that do not rise.
+TEST(FanCurvePoint, MissingPointsTakeTheirDefaults) {
+    using T = FanPointText;
+    const POINT stored[7] = {{0, 0}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {85, 96}, {0, 0}};
+    const POINT defaults[7] = {{0, 0}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}, {0, 0}};
+    const T P = T::Point, M = T::Missing, N = T::NotDecimal;
     struct Case {
         const char* what;
-        bool usable[5];
-        const POINT* expected;
+        T texts[7];
+        POINT replace;  // stored point 3 instead, when x is not -1
+        bool taken;
+        POINT expected[7];
     };
     const Case cases[] = {
-        {"all stored", {false, true, true, true, false}, stored},
-        {"one missing", {false, true, false, true, false}, defaults},
-        {"last missing", {false, true, true, false, false}, defaults},
+        {"all stored", {M, P, P, P, P, P, M}, {-1, 0}, true,
+         {{}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {85, 90}}},  // 96 held at the maximum
+        {"one missing", {M, P, M, P, P, P, M}, {-1, 0}, true,
+         {{}, {20, 31}, {30, 45}, {60, 73}, {70, 84}, {85, 90}}},
+        {"the last two missing", {M, P, P, P, M, M, M}, {-1, 0}, true,
+         {{}, {20, 31}, {40, 52}, {60, 73}, {70, 68}, {90, 79}}},
+        {"all missing", {M, M, M, M, M, M, M}, {-1, 0}, true,
+         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
+        {"below the minimum", {M, P, P, P, P, P, M}, {60, 12}, true,
+         {{}, {20, 31}, {40, 52}, {60, 30}, {70, 84}, {85, 90}}},
+        {"a text no decimal", {M, P, P, N, P, P, M}, {-1, 0}, false,
+         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
+        {"not rising", {M, P, P, P, P, P, M}, {35, 60}, false,
+         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
+        {"a default after them", {M, P, P, P, P, M, M}, {-1, 0}, true,
+         {{}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {90, 79}}},
+        {"a default out of step", {M, P, P, P, M, P, M}, {75, 80}, false,  // 75 then the default 70
+         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
+        {"an equal temperature", {M, P, P, P, P, P, M}, {40, 60}, false,
+         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
     };
     for (const Case& c : cases) {
-        POINT points[5] = {{1, 2}, {}, {}, {}, {100, 98}};
-        ChooseFanCurve(stored, c.usable, defaults, 5, points);
-        for (int i = 1; i <= 3; ++i) {
+        POINT given[7];
+        for (int i = 0; i < 7; ++i) given[i] = stored[i];
+        if (c.replace.x != -1) given[3] = c.replace;
+        POINT points[7] = {{1, 2}, {}, {}, {}, {}, {}, {100, 98}};
+        EXPECT_EQ(c.taken, ChooseFanCurve(given, c.texts, defaults, 7, 30, 90, points)) << c.what;
+        for (int i = 1; i <= 5; ++i) {
             EXPECT_EQ(c.expected[i].x, points[i].x) << c.what << " " << i;
             EXPECT_EQ(c.expected[i].y, points[i].y) << c.what << " " << i;
         }
         EXPECT_EQ(1, points[0].x) << c.what;
-        EXPECT_EQ(98, points[4].y) << c.what;
+        EXPECT_EQ(98, points[6].y) << c.what;
     }
 }
 

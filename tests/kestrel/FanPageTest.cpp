@@ -40,12 +40,6 @@ std::wstring PointText(int temperature, int duty) {
     return text;
 }
 
-POINT Decode(const std::wstring& text) {
-    POINT p{-1, -1};
-    EXPECT_TRUE(DecodeFanCurvePoint(text.c_str(), &p)) << std::string(text.begin(), text.end());
-    return p;
-}
-
 class FanPageTest : public testsupport::KestrelTest {
 protected:
     // A fan value as the card holds it and as its active profile 1 holds
@@ -195,45 +189,50 @@ TEST_F(FanPageTest, FullSizePageShowsTheDriverCurve) {
     kestrel.saveScreenshot(L"kestrel_fan_page_1920.png");
 }
 
-// A stored curve is used whole or not at all: a point outside the ranges,
-// or fewer points than the editor needs, give the default curve (from 10 to
-// 90 degrees, from the minimum to the maximum duty).
-TEST_F(FanPageTest, UnusableStoredCurvesGiveTheDefaultCurve) {
+// A stored curve is taken point by point: a missing or 0 point gives the
+// default point (the editor's even rise from 10 to 90 degrees, from the
+// minimum to the maximum duty), a temperature is held within 0..100 and a
+// duty within the fan's range. Only a text that is no decimal, or
+// temperatures that do not rise, give the whole default curve.
+TEST_F(FanPageTest, StoredCurvesArePointByPoint) {
     kestrel.scenario("card fan_policy_flags=0");
     ASSERT_TRUE(kestrel.start());
     HWND page = OpenFanPage();
+    const std::wstring defaults[5] = {L"0100003000", L"0300004700", L"0500006500", L"0700008200", L"0900010000"};
+    const std::wstring user[5] = {L"0200003500", L"0350004500", L"0500006000", L"0650008000", L"0800009500"};
     struct Row {
         const char* what;
-        std::vector<std::wstring> texts;  // FanCrvPt1 ..
-        bool usable;
+        int index;               // the point (1..5) given instead of the user's
+        const wchar_t* text;     // null: missing
+        const wchar_t* becomes;  // null: the default point; "" with `whole`
+        bool whole;              // the whole default curve
     };
     const Row rows[] = {
-        {"whole", {L"0200003500", L"0350004500", L"0500006000", L"0650008000", L"0800009500"}, true},
-        {"101 %", {L"0200003500", L"0350004500", L"0500010100", L"0650008000", L"0800009500"}, false},
-        {"150 degrees", {L"0200003500", L"0350004500", L"1500006000", L"0650008000", L"0800009500"}, false},
-        {"three points", {L"0200003500", L"0350004500", L"0500006000", L"", L""}, false},
-        {"a zero", {L"0200003500", L"0000000000", L"0500006000", L"0650008000", L"0800009500"}, false},
+        {"whole", 0, nullptr, nullptr, false},
+        {"above 100 %", 3, L"0500010100", L"0500010000", false},
+        {"above 100 degrees", 5, L"1500009500", L"1000009500", false},
+        {"missing", 4, nullptr, nullptr, false},
+        {"a zero", 2, L"0000000000", nullptr, false},
+        {"not rising", 3, L"1500006000", L"", true},
+        {"no decimal", 2, L"35x", L"", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        for (size_t i = 0; i < r.texts.size(); ++i) {
-            std::wstring name = L"FanCrvPt" + std::to_wstring(i + 1);
-            if (r.texts[i].empty()) Remove(0, name);
-            else Store(0, name, r.texts[i]);
+        for (int i = 1; i <= 5; ++i) {
+            std::wstring name = L"FanCrvPt" + std::to_wstring(i);
+            if (i != r.index) Store(0, name, user[i - 1]);
+            else if (r.text) Store(0, name, r.text);
+            else Remove(0, name);
         }
         kestrel.command(page, kAuto1);
         SendMessageW(page, WM_SHOWWINDOW, TRUE, 0);  // the refresh loads the stored curve
         kestrel.command(page, kUser1);               // and User stores what the editor holds
-        if (r.usable) {
-            EXPECT_EQ(Value(L"FanCrvPt1"), L"0200003500");
-            EXPECT_EQ(Value(L"FanCrvPt3"), L"0500006000");
-            continue;
+        for (int i = 1; i <= 5; ++i) {
+            std::wstring name = L"FanCrvPt" + std::to_wstring(i);
+            std::wstring expected = r.whole ? defaults[i - 1] : user[i - 1];
+            if (!r.whole && i == r.index) expected = r.becomes ? r.becomes : defaults[i - 1];
+            EXPECT_EQ(Value(name.c_str()), expected) << i;
         }
-        EXPECT_EQ(Value(L"FanCrvPt1"), L"0100003000");
-        EXPECT_EQ(Value(L"FanCrvPt5"), L"0900010000");
-        POINT middle = Decode(Value(L"FanCrvPt3"));
-        EXPECT_EQ(middle.x, 50);
-        EXPECT_EQ(middle.y, 65);
     }
 }
 
@@ -332,8 +331,81 @@ TEST_F(FanPageTest, ClicksOnTheDisabledSliderAndCurveChooseTheirMode) {
     EXPECT_EQ(Value(L"Fan2CtrlMode"), L"1");
 }
 
+// On show each fan's tick follows its control and its stored mode: under
+// manual control User for the software curve, else Fixed; under the driver's
+// control User for the driver curve, else Auto. The two fans are kept under
+// different control and in different modes, so that one read for the other
+// shows.
+TEST_F(FanPageTest, ShownPageTicksEachFansModeFromItsControl) {
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start());
+    HWND page = OpenFanPage();
+    struct Fan {
+        UINT boxes[3];  // Auto, Fixed, User
+        const wchar_t* mode;
+    };
+    const Fan fans[2] = {{{kAuto1, kFixed1, kUser1}, L"FanCtrlMode"}, {{kAuto2, 12425, kUser2}, L"Fan2CtrlMode"}};
+    const int kAuto = 0, kFixed = 1, kUser = 2;
+    const int ticked[2][4] = {
+        {kAuto, kAuto, kAuto, kUser},     // the driver's control, modes 0 to 3
+        {kFixed, kFixed, kUser, kFixed},  // manual control
+    };
+    for (int firstManual : {1, 0}) {
+        const int manual[2] = {firstManual, 1 - firstManual};
+        // The first fan is cooler 2, the second cooler 1.
+        kestrel.sim().configure("card cooler_manual[1]=" + std::to_string(manual[0]) + " cooler_level[1]=47" +
+                                " cooler_manual[0]=" + std::to_string(manual[1]) + " cooler_level[0]=52");
+        for (int mode = 0; mode < 4; ++mode) {
+            const int modes[2] = {mode, 3 - mode};
+            for (int f = 0; f < 2; ++f) kestrel.setCardValue(0, fans[f].mode, std::to_wstring(modes[f]));
+            SendMessageW(page, WM_SHOWWINDOW, TRUE, 0);
+            for (int f = 0; f < 2; ++f) {
+                SCOPED_TRACE(testing::Message() << "fan " << f + 1 << " manual " << manual[f] << " mode " << modes[f]);
+                int expected = ticked[manual[f]][modes[f]];
+                for (int box = 0; box < 3; ++box) {
+                    EXPECT_EQ(IsChecked(kestrel.item(page, fans[f].boxes[box])), box == expected) << box;
+                }
+            }
+        }
+    }
+}
+
+// Every command of both fans' sets is handled: the mode stored live and in
+// the active profile, the fan that follows, and both fan-stop buttons.
+TEST_F(FanPageTest, EveryCommandOfBothFansIsHandled) {
+    kestrel.scenario("card");
+    ASSERT_TRUE(kestrel.start());
+    HWND page = OpenFanPage();
+    struct Row {
+        UINT id;
+        const wchar_t* name;
+        const wchar_t* value;
+        bool profiled;  // the mode is copied into the active profile
+        int cooler;     // index of the fan's cooler
+        uint32_t manual, fanStop;
+    };
+    const Row rows[] = {
+        {kFixed1, L"FanCtrlMode", L"1", true, 1, 1, 1},   {12425, L"Fan2CtrlMode", L"1", true, 0, 1, 1},
+        {kUser1, L"FanCtrlMode", L"3", true, 1, 0, 1},    {kUser2, L"Fan2CtrlMode", L"3", true, 0, 0, 1},
+        {kFanStop1, L"FanStop", L"0", false, 1, 0, 0},    {12428, L"Fan2Stop", L"0", false, 0, 0, 0},
+        {kAuto1, L"FanCtrlMode", L"0", true, 1, 0, 1},    {kAuto2, L"Fan2CtrlMode", L"0", true, 0, 0, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        kestrel.command(page, r.id);
+        EXPECT_EQ(Value(r.name), r.value);
+        if (r.profiled) {
+            EXPECT_EQ(Value((L"UserMode1" + std::wstring(r.name)).c_str()), r.value);
+        }
+        auto machine = kestrel.sim().snapshot();
+        const nvsim::SimFanModel& card = machine->cards[0].fans;
+        EXPECT_EQ(card.coolers[r.cooler].manual, r.manual);
+        EXPECT_EQ(card.arbiters[r.cooler].fanStop, r.fanStop);
+    }
+}
+
 // The tick drives every card's software-curve fans from that card's own
-// temperature and leaves the other modes alone.
+// temperature and each fan's own curve, and leaves the other modes alone.
 TEST_F(FanPageTest, TickFollowsEachCardsOwnTemperature) {
     // Fans under manual control cool the simulated card against the level
     // its driver keeps; each card's resting levels are the duties expected
@@ -341,13 +413,20 @@ TEST_F(FanPageTest, TickFollowsEachCardsOwnTemperature) {
     const std::string machine0 = "card fan_policy_flags=0 sensor_c[0]=52 cooler_auto_level[0]=66 "
                                  "cooler_auto_level[1]=63\n";
     const std::string unlimited = " thermal_target[0]=25600";  // no target holds the second card back
-    kestrel.scenario(machine0 + "card fan_policy_flags=0 sensor_c[0]=70 cooler_auto_level[1]=65" + unlimited);
+    // The third card runs both fans on curves of their own.
+    const std::string machine2 = "\ncard fan_policy_flags=0 sensor_c[0]=60 cooler_auto_level[0]=58 "
+                                 "cooler_auto_level[1]=74";
+    kestrel.scenario(machine0 + "card fan_policy_flags=0 sensor_c[0]=70 cooler_auto_level[1]=65" + unlimited +
+                     machine2);
     const std::vector<POINT> curve0 = {{20, 35}, {35, 45}, {50, 60}, {65, 80}, {80, 95}};
     const std::vector<POINT> curve1 = {{30, 40}, {45, 50}, {60, 55}, {75, 70}, {90, 90}};
-    for (int card : {0, 1}) {
+    const std::vector<POINT> curve2 = {{25, 32}, {40, 42}, {55, 52}, {70, 68}, {85, 88}};
+    for (int card : {0, 1, 2}) {
         Store(card, L"FanCtrlMode", L"2");
-        StoreCurve(card, card == 0 ? curve0 : curve1);
+        StoreCurve(card, card == 1 ? curve1 : curve0);
     }
+    Store(2, L"Fan2CtrlMode", L"2");
+    StoreCurve(2, curve2, L"Fan2CrvPt");
     Store(0, L"Fan2CtrlMode", L"1");  // fixed: the tick leaves it
     kestrel.setCardValue(0, L"UserMode1FS2", L"66");
     ASSERT_TRUE(kestrel.start());
@@ -355,6 +434,9 @@ TEST_F(FanPageTest, TickFollowsEachCardsOwnTemperature) {
     // 52 degrees on curve 0: 62.67 rounded up; 70 degrees on curve 1: 65.
     EXPECT_EQ(Cooler(0, 1).setLevel, 63u);
     EXPECT_EQ(Cooler(1, 1).setLevel, 65u);
+    // 60 degrees: 73.33 on curve 0 for the first fan, 57.33 on curve 2 for the second.
+    EXPECT_EQ(Cooler(2, 1).setLevel, 74u);
+    EXPECT_EQ(Cooler(2, 0).setLevel, 58u);
 
     kestrel.sim().clearLog();
     kestrel.timer(kestrel.main(), kTimerFan);
@@ -362,9 +444,12 @@ TEST_F(FanPageTest, TickFollowsEachCardsOwnTemperature) {
     ExpectOnly(LevelsWritten(1, 2), 65);
     EXPECT_TRUE(LevelsWritten(0, 1).empty());  // mode 1 waits for the next apply
     EXPECT_TRUE(LevelsWritten(1, 1).empty());  // no mode stored
+    ExpectOnly(LevelsWritten(2, 2), 74);
+    ExpectOnly(LevelsWritten(2, 1), 58);
 
     // Only the second card warms: only its duty follows.
-    kestrel.sim().configure(machine0 + "card fan_policy_flags=0 sensor_c[0]=84 cooler_auto_level[1]=82" + unlimited);
+    kestrel.sim().configure(machine0 + "card fan_policy_flags=0 sensor_c[0]=84 cooler_auto_level[1]=82" + unlimited +
+                            machine2);
     kestrel.sim().clearLog();
     kestrel.timer(kestrel.main(), kTimerFan);
     ExpectOnly(LevelsWritten(0, 2), 63);
