@@ -321,7 +321,9 @@ TEST_F(FrameViewTest, PassAfterAStopLeavesTheTablesAlone) {
         ASSERT_TRUE(hung) << Log();
         EXPECT_FALSE(raised);
         EXPECT_EQ(FrameViewMetrics.fresh, 0);
-        if (c.countsKept) EXPECT_EQ(FrameViewMetrics.rowCount[FvFanSpeed], 3u);
+        if (c.countsKept) {
+            EXPECT_EQ(FrameViewMetrics.rowCount[FvFanSpeed], 3u);
+        }
         // The hung call was the pass's last: only its own line follows.
         std::string text = Log();
         std::string rest = text.substr(text.find('\n', text.find(c.hungAt)) + 1);

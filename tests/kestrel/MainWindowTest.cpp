@@ -482,7 +482,9 @@ TEST_F(MainWindowTest, HeldProfileJobsEndHiddenAndHoldTheCloseOnlySoLong) {
     EXPECT_EQ(kestrel.process().wait(15000), 0u);
     auto calls = sim.allCalls();
     for (const auto& c : calls) EXPECT_EQ(c.flags & nvsim::kLogAfterUnload, 0u) << std::hex << c.id;
-    if (!sim.calls(kUnloadId).empty()) EXPECT_EQ(calls.back().id, kUnloadId);
+    if (!sim.calls(kUnloadId).empty()) {
+        EXPECT_EQ(calls.back().id, kUnloadId);
+    }
 }
 
 TEST_F(MainWindowTest, FullSizeSkinFillsTheScreen) {
