@@ -147,7 +147,7 @@ HidDeviceSourceFactory g_factory = DefaultSource;
 
 }  // namespace
 
-DWORD InterfaceDetailSizeField() { return sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W); }
+DWORD InterfaceDetailSizeField() { return kInterfaceDetailSizeField; }
 
 HANDLE OpenHidPath(const std::wstring& path) {
     return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

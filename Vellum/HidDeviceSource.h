@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <setupapi.h>
 
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ public:
 // The size field of a device-interface detail record: the structure's own
 // size for the target (6 bytes in a 32-bit build, 8 in a 64-bit one), which
 // SetupAPI checks exactly.
+constexpr DWORD kInterfaceDetailSizeField = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+static_assert(kInterfaceDetailSizeField == (sizeof(void*) == 8 ? 8 : 6),
+              "SetupAPI refuses a detail record whose size field is not the structure's own");
 DWORD InterfaceDetailSizeField();
 
 // CreateFileW for read and write, shared read and write, overlapped.

@@ -154,7 +154,7 @@ SimThermalPolicy* FindThermal(SimPowerModel& p, uint32_t controller) {
 
 // Thermal policies status (1352 bytes): +4 count byte; 336-byte entries from
 // +8: +0 controller, +8 target, +12 flags byte (bit 0 prioritise). A caller
-// that names no controller gets every policy.
+// that names no controller gets every policy the status lists.
 int32_t __cdecl GetThermalStatus(void* gpu, void* record) {
     CallScope call(kThermalStatusGet, gpu, true, record, {0x30548});
     if (!call.ok()) return call.status();
@@ -164,14 +164,17 @@ int32_t __cdecl GetThermalStatus(void* gpu, void* record) {
     call.arg(0, count);
     if (count > kRecordPolicies) return call.finish(kInvalidArgument);
     if (count == 0) {
-        count = Min(p.thermalCount, kThermalPolicies);
+        for (uint32_t i = 0; i < Min(p.thermalCount, kThermalPolicies); ++i) {
+            if (p.thermal[i].unlisted) continue;
+            r.put32(8 + 336 * count, p.thermal[i].controller);
+            ++count;
+        }
         r.put8(4, static_cast<uint8_t>(count));
-        for (uint32_t i = 0; i < count; ++i) r.put32(8 + 336 * i, p.thermal[i].controller);
     }
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t off = 8 + 336 * i;
         const SimThermalPolicy* e = FindThermal(p, r.u32(off));
-        if (!e) continue;
+        if (!e || e->unlisted) continue;
         r.putI32(off + 8, e->target);
         r.put8(off + 12, static_cast<uint8_t>(e->prioritise & 1));
     }

@@ -36,6 +36,7 @@ struct SimThermalPolicy {
     uint32_t priorityFlags;  // bit 0: prioritising is supported
     int32_t target;
     uint32_t prioritise;
+    uint32_t unlisted;  // 1: the status read leaves this policy out
 };
 
 struct SimThermalSensor {

@@ -76,6 +76,7 @@ const Field* Table(size_t& n) {
         Thermal("thermal_priority", offsetof(SimThermalPolicy, priorityFlags)),
         Thermal("thermal_target", offsetof(SimThermalPolicy, target)),
         Thermal("thermal_prioritise", offsetof(SimThermalPolicy, prioritise)),
+        Thermal("thermal_status_unlisted", offsetof(SimThermalPolicy, unlisted)),
         PowerNumber("sensors", offsetof(SimPowerModel, sensorCount)),
         Sensor("sensor_min", offsetof(SimThermalSensor, defaultMinC)),
         Sensor("sensor_max", offsetof(SimThermalSensor, defaultMaxC)),
@@ -147,7 +148,7 @@ void FillDefaultPower(SimPowerModel& p) {
     p.channels[0] = SimPowerChannel{0, 62000};
     p.thermalFlags = 1;
     p.thermalCount = 1;
-    p.thermal[0] = SimThermalPolicy{1, 0, 65 * 256, 83 * 256, 90 * 256, 1, 83 * 256, 0};
+    p.thermal[0] = SimThermalPolicy{1, 0, 65 * 256, 83 * 256, 90 * 256, 1, 83 * 256, 0, 0};
     p.sensorCount = 3;
     p.sensors[0] = SimThermalSensor{0, 127, 52};
     p.sensors[1] = SimThermalSensor{0, 105, 60};

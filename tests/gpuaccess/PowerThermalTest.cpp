@@ -278,6 +278,22 @@ TEST_F(PowerThermalTest, PrioritiseKeepsTheTargetOfItsOwnController) {
     EXPECT_EQ(ClientThermalPoliciesGetInfo(0, 1, 0, 0), 83);
 }
 
+// A driver whose status read leaves the controller out: there is no entry of
+// its own to toggle, so nothing is written, not even to the listed policy.
+TEST_F(PowerThermalTest, PrioritiseWritesNothingForAControllerTheStatusLeavesOut) {
+    start("card thermal_policies=2 thermal_controller[0]=4 thermal_target[0]=17920 thermal_prioritise[0]=1 "
+          "thermal_controller[1]=1 thermal_sensor[1]=0 thermal_min[1]=16640 thermal_default[1]=21248 "
+          "thermal_max[1]=23040 thermal_priority[1]=1 thermal_target[1]=21248 thermal_prioritise[1]=0 "
+          "thermal_status_unlisted[1]=1");
+    EXPECT_EQ(ClientThermalPoliciesSetPrioritize(0, 1, 1), 0);
+    EXPECT_EQ(callCount(kThermalStatusGetId), 1u);
+    EXPECT_EQ(callCount(kThermalStatusSetId), 0u);
+    nvsim::SimCard card = gputest::SimCardState(0);
+    EXPECT_EQ(card.power.thermal[0].target, 17920);
+    EXPECT_EQ(card.power.thermal[0].prioritise, 1u);
+    EXPECT_EQ(card.power.thermal[1].prioritise, 0u);
+}
+
 struct LinkCase {
     const char* label;
     const char* scenario;

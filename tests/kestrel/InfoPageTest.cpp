@@ -135,12 +135,16 @@ TEST_F(InfoPageTest, ThreeCardsFullFactsLegacyClocksAndFailingReaders) {
 }
 
 TEST_F(InfoPageTest, ACardWhoseFactsFailKeepsThePreviousCardsTexts) {
-    // Card 0 has no curve offset: the performance-state offset of +75 MHz counts.
-    kestrel.scenario("card name=\"NVIDIA GeForce RTX 4080\" clock_base[0]=1650000 ps20_clock_offset[0][0]=75000\n"
+    // Card 0 has no curve offset: the performance-state offset of +75 MHz
+    // counts for the graphics clocks; the memory clocks take none.
+    kestrel.scenario("card name=\"NVIDIA GeForce RTX 4080\" clock_base[0]=1650000 ps20_clock_offset[0][0]=75000 "
+                     "clock_base[4]=7000000 clock_boost[4]=7250000 ps20_clock_offset[0][1]=50000\n"
                      "card\n" + std::string(kFailingCard));
     ASSERT_TRUE(kestrel.start());
     kestrel.showPage(InformationPage);
     EXPECT_EQ(Text(Value(7)), L": 1725 MHz\n");
+    EXPECT_EQ(Text(Value(9)), L": 7000 MHz (14000 MHz data rate)\n");
+    EXPECT_EQ(Text(Value(10)), L": 7250 MHz (14500 MHz data rate)\n");
     std::wstring before[kFacts];
     for (int i = 0; i < kFacts; ++i) before[i] = Text(Value(i));
     EXPECT_EQ(before[2], L": NVIDIA GeForce RTX 4080");

@@ -157,11 +157,14 @@ TEST_F(StatusPageTest, PageSliderShowsFourChartsAtATime) {
 }
 
 // A second card with readings of its own; its sensor tops out at 90 'C where
-// the first card's does at 127, so its temperature chart has a range of its own.
+// the first card's does at 127, and its memory runs from 6001 to 10001 MHz
+// where the first card's does from 405 to 11501, so its temperature and
+// memory charts have ranges of their own.
 const char kSecondCard[] =
     "card clock_current[0]=1410000 clock_base[0]=1245000 clock_boost[0]=1620000 clock_current[4]=7001000 "
     "clock_base[4]=6801000 clock_boost[4]=7201000 sensor_c[0]=45 sensor_max[0]=90 cooler_auto_level[0]=40 "
-    "cooler_auto_level[1]=70 rail_uv=950000 channel_draw[0]=47000 usage_percent[0]=76 usage_percent[1]=12";
+    "cooler_auto_level[1]=70 rail_uv=950000 channel_draw[0]=47000 usage_percent[0]=76 usage_percent[1]=12 "
+    "legacy_min[0][1]=6001000 legacy_max[2][1]=10001000";
 
 constexpr COLORREF kLineOnScreen = RGB(0x05, 0xCE, 0xFC);
 // The charts of the first view.
@@ -217,16 +220,26 @@ TEST_F(StatusPageTest, APickedCardEmptiesTheChartsAndShowsItsReadingsFromTheNext
         L"Fan Speed : 70 % / 2100 rpm", L"Fan2 Speed : 40 % / 1280 rpm", L"GPU Voltage : 0.950 V      Base : 1.050 V",
         L"Power Usage : 47 %", L"GPU Usage : 76 %", L"Memory Usage : 12 %"};
     for (int i = 0; i < kCharts; ++i) EXPECT_EQ(Line(i), second[i]) << "line " << i;
-    // 45 'C on the second card's range of 1 to 90 'C: half way up.
+    // 45 'C on the second card's range of 1 to 90 'C: half way up; 7001 MHz
+    // on its memory range of 6001 to 10001 MHz: a quarter of the way up.
     ScrollCharts();
-    RECT client{};
-    GetClientRect(Chart(Temp), &client);
-    const int half = client.bottom - client.bottom * 45 / 90;
-    std::vector<int> rows = LineRows(kestrel.capture(), kestrel.main(), Chart(Temp));
-    ASSERT_FALSE(rows.empty()) << "the temperature chart shows no line";
-    auto [top, bottom] = std::minmax_element(rows.begin(), rows.end());
-    EXPECT_NEAR(*top, half, 2) << "the line's top is not at 45 of 90";
-    EXPECT_NEAR(*bottom, half, 2) << "the line's bottom is not at 45 of 90";
+    shot = kestrel.capture();
+    struct Height {
+        int chart;
+        int above;  // the reading above the chart's floor
+        int span;   // the chart's range
+    };
+    for (const Height& h : {Height{Temp, 45, 90}, Height{MemClk, 1001, 4001}}) {
+        SCOPED_TRACE(testing::Message() << "chart " << h.chart);
+        RECT client{};
+        GetClientRect(Chart(h.chart), &client);
+        const int row = client.bottom - client.bottom * h.above / h.span;
+        std::vector<int> rows = LineRows(shot, kestrel.main(), Chart(h.chart));
+        ASSERT_FALSE(rows.empty()) << "the chart shows no line";
+        auto [top, bottom] = std::minmax_element(rows.begin(), rows.end());
+        EXPECT_NEAR(*top, row, 2) << "the line's top is not at " << h.above << " of " << h.span;
+        EXPECT_NEAR(*bottom, row, 2) << "the line's bottom is not at " << h.above << " of " << h.span;
+    }
 }
 
 // Moves the simulator's clock, so that drifting readings move between ticks.

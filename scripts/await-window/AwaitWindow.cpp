@@ -1,0 +1,96 @@
+// await-window.exe <what> <seconds>: waits until a program's window shows
+// what its run script promises, then has the window paint what it holds, so
+// that a screenshot taken next shows it.
+//   kestrel  Kestrel's main window, visible, its tiles past their placeholders
+//            (the first monitor poll has read the card)
+//   vireo    vireo's result window "Vireo", visible, its result line filled
+// Ends with 0 when the window is ready, 1 when the seconds passed first, 2 on
+// a wrong call.
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+#include "Kestrel/MonitorReadings.h"
+#include "vireo/resource.h"
+
+namespace {
+
+constexpr DWORD kPollMs = 200;
+constexpr wchar_t kResultTitle[] = L"Vireo";
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[260] = L"";
+    GetWindowTextW(window, text, 260);
+    return text;
+}
+
+// A tile states its quantity and value as "q=<quantity> v=<value>".
+bool TileValue(HWND tile, int& value) {
+    int quantity = 0;
+    return tile && swscanf(TextOf(tile).c_str(), L"q=%d v=%d", &quantity, &value) == 2;
+}
+
+// The poll sets every tile in one pass on Kestrel's UI thread, so one tile
+// past its placeholder means all of them are.
+bool TilesRead(HWND main) {
+    for (int i = 0; i < kGadgetTileCount; ++i) {
+        int value = 0;
+        if (!TileValue(GetDlgItem(main, static_cast<int>(kGadgetFirstControlId) + i), value)) continue;
+        if (value != kTileDefaults[i].placeholder) return true;
+    }
+    return false;
+}
+
+bool ResultLineFilled(HWND window) {
+    if (TextOf(window) != kResultTitle) return false;
+    HWND line = GetDlgItem(window, IDC_RESULT_TEXT);
+    return line && IsWindowVisible(line) && !TextOf(line).empty();
+}
+
+using ReadyCheck = bool (*)(HWND);
+
+struct Search {
+    ReadyCheck ready;
+    HWND found;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    if (!IsWindowVisible(window) || !search->ready(window)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindReady(ReadyCheck ready) {
+    Search search{ready, nullptr};
+    EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+ReadyCheck CheckFor(const wchar_t* what) {
+    if (wcscmp(what, L"kestrel") == 0) return TilesRead;
+    if (wcscmp(what, L"vireo") == 0) return ResultLineFilled;
+    return nullptr;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    ReadyCheck ready = argc == 3 ? CheckFor(argv[1]) : nullptr;
+    long seconds = argc == 3 ? wcstol(argv[2], nullptr, 10) : 0;
+    if (!ready || seconds <= 0) {
+        fwprintf(stderr, L"usage: await-window.exe kestrel|vireo <seconds>\n");
+        return 2;
+    }
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000u;
+    for (;;) {
+        if (HWND window = FindReady(ready)) {
+            // Paint what is still waiting to be painted, children included.
+            RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+            return 0;
+        }
+        if (GetTickCount64() >= deadline) return 1;
+        Sleep(kPollMs);
+    }
+}
