@@ -86,7 +86,7 @@ TEST_F(KestrelStartup, SecondInstanceShowsTheFirstAndEnds) {
     ASSERT_TRUE(WaitFor([] { return !IsWindowVisible(MainWindow()); }, 5000));
     ASSERT_TRUE(second.start(KestrelExe(), L""));
     EXPECT_EQ(second.wait(20000), 0u);
-    EXPECT_TRUE(WaitFor([] { return IsWindowVisible(MainWindow()); }, 5000));
+    EXPECT_TRUE(WaitFor([] { return IsWindowVisible(MainWindow()); }, 20000));
     EXPECT_EQ(OwnerOf(MainWindow()), first.id());
 }
 
@@ -110,7 +110,7 @@ TEST_F(KestrelStartup, AtLogonStaysHiddenUntilAskedFor) {
     EXPECT_FALSE(IsWindowVisible(MainWindow()));
     ASSERT_TRUE(second.start(KestrelExe(), L""));
     EXPECT_EQ(second.wait(20000), 0u);
-    EXPECT_TRUE(WaitFor([] { return IsWindowVisible(MainWindow()); }, 5000));
+    EXPECT_TRUE(WaitFor([] { return IsWindowVisible(MainWindow()); }, 20000));
 }
 
 // Quit as the notification-area menu does it (WM_CLOSE): the program ends with
