@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Artifacts.h"
+#include "KestrelSession.h"
 #include "ProcessRunner.h"
 #include "RegistryProbe.h"
 #include "SimDriver.h"
@@ -129,7 +130,7 @@ TEST(FrameViewRun, HungPollHoldsTheCloseOnlyForTheBoundedStop) {
     std::wstring scenario = testsupport::ArtifactPath(L"fv_hang_scenario.txt");
     std::wstring log = testsupport::ArtifactPath(L"fv_hang_log.txt");
     DeleteFileW(log.c_str());
-    WriteText(scenario, "hang poll=10000\nrow metric=0x6C4B1348 value=144.5\n");
+    WriteText(scenario, "hang poll=15000\nrow metric=0x6C4B1348 value=144.5\n");
 
     testsupport::ChildProcess kestrel;
     ASSERT_TRUE(kestrel.start(testsupport::ProgramFolder() + L"KestrelTrusting.exe", L"",
@@ -137,9 +138,12 @@ TEST(FrameViewRun, HungPollHoldsTheCloseOnlyForTheBoundedStop) {
     HWND main = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
     ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("poll-hang") != std::string::npos; }, 8000));
+    // The start's profile jobs are done: the close has only the reader to wait for.
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(main, testsupport::kKestrelBusyCount, 0, 0) == 0; }, 20000));
     PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(kestrel.wait(4500), 0u) << "the close waited for the hung poll";
-    if (kestrel.running()) kestrel.wait(15000);  // the log is complete once it has ended
+    // About 4 s here: the reader's 2.5 s bound and Wine ending the process.
+    EXPECT_EQ(kestrel.wait(7000), 0u) << "the close waited for the hung poll";
+    if (kestrel.running()) kestrel.wait(20000);  // the log is complete once it has ended
     std::string text = ReadText(log);
     EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
     EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
