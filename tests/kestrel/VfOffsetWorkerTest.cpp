@@ -19,17 +19,21 @@ constexpr uint32_t kVfPointsSet = 0x0733E009;
 constexpr UINT kBusyCount = 0x801;
 constexpr UINT kWaitBoxStatus = 0x802;
 
+// A message-only window whose procedure finds `self` in its user data.
+HWND CreateMessageWindow(const wchar_t* className, WNDPROC procedure, void* self) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+    HWND window = CreateWindowW(className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    return window;
+}
+
 // Counts the busy-count messages that the jobs post.
 struct BusyWindow {
-    BusyWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"VfOffsetWorkerTestBusy";
-        RegisterClassW(&wc);
-        window = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
+    BusyWindow() : window(CreateMessageWindow(L"VfOffsetWorkerTestBusy", Proc, this)) {}
     ~BusyWindow() { DestroyWindow(window); }
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<BusyWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
@@ -48,15 +52,7 @@ struct BusyWindow {
 // What a job's reports look like from the main window, in the order they
 // arrive; "thread" marks the moment the job's thread is asked for.
 struct ReportWindow {
-    ReportWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"BackgroundJobsTestReports";
-        RegisterClassW(&wc);
-        window = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
+    ReportWindow() : window(CreateMessageWindow(L"BackgroundJobsTestReports", Proc, this)) {}
     ~ReportWindow() { DestroyWindow(window); }
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
