@@ -103,7 +103,9 @@ void KestrelSession::clearSettings() { DeleteKeyTree(HKEY_CURRENT_USER, kMakerKe
 
 testing::AssertionResult KestrelSession::start(const std::wstring& arguments, bool shown, const std::wstring& exe,
                                                const std::vector<std::wstring>& environment) {
-    if (!process_.start(exe, arguments, environment)) return testing::AssertionFailure() << "cannot start " << exe;
+    if (!process_.start(exe, arguments, environment)) {
+        return testing::AssertionFailure() << "cannot start " << exe << ": error " << process_.lastError();
+    }
     if (!WaitFor([] { return FindMainWindow() != nullptr; }, 20000)) {
         return testing::AssertionFailure() << "no main window";
     }

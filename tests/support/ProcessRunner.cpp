@@ -1,15 +1,20 @@
 #include "ProcessRunner.h"
 
+#include <cstdio>
+
 namespace testsupport {
 
 ChildProcess::~ChildProcess() { kill(); }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : info_(other.info_) { other.info_ = {}; }
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : info_(other.info_), lastError_(other.lastError_) {
+    other.info_ = {};
+}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         kill();
         info_ = other.info_;
+        lastError_ = other.lastError_;
         other.info_ = {};
     }
     return *this;
@@ -34,16 +39,24 @@ bool ChildProcess::start(const std::wstring& program, const std::wstring& argume
         }
         block.push_back(L'\0');
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    BOOL ok = CreateProcessW(program.c_str(), mutableLine.data(), nullptr, nullptr, FALSE,
-                             block.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT, block.empty() ? nullptr : block.data(),
-                             nullptr, &startup, &info_);
-    if (!ok) {
+    // Wine now and then fails to bring up a new process on a loaded machine
+    // (seen once in a whole CI run); a program that cannot start fails every try.
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::vector<wchar_t> line = mutableLine;
+        BOOL ok = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                 block.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                                 block.empty() ? nullptr : block.data(), nullptr, &startup, &info_);
+        if (ok) return true;
+        lastError_ = GetLastError();
         info_ = {};
-        return false;
+        fwprintf(stderr, L"cannot start %ls (try %d of %d): error %lu\n", program.c_str(), attempt, kTries,
+                 lastError_);
+        if (attempt < kTries) Sleep(1000);
     }
-    return true;
+    return false;
 }
 
 DWORD ChildProcess::wait(DWORD timeoutMs) {

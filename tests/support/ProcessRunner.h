@@ -28,9 +28,12 @@ public:
     DWORD id() const { return info_.dwProcessId; }
     HANDLE handle() const { return info_.hProcess; }
     void kill();
+    // The system's error of the last start that failed.
+    DWORD lastError() const { return lastError_; }
 
 private:
     PROCESS_INFORMATION info_{};
+    DWORD lastError_ = 0;
 };
 
 // Waits until `condition` holds, pumping this thread's messages; false on timeout.
