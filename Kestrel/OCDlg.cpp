@@ -196,7 +196,6 @@ void OCDlg::RefreshClock(Slider slider, int domain) {
         offset = GetPstates20NvAPI(gpu, domain, 0, 0);
         ShowFromCard(slider, GetPstates20NvAPI(gpu, domain, 0, 2), GetPstates20NvAPI(gpu, domain, 0, 3), offset);
     } else {
-        m_fromCard[slider] = false;
         return;
     }
     SetValueText(slider == GpuClock ? GpuClockValue : MemoryClockValue, OcClockText(offset));
@@ -212,7 +211,6 @@ void OCDlg::RefreshVoltage() {
         ShowFromCard(Voltage, GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 2),
                      GetPstates20VoltageNvAPI(gpu, kVoltageCore, 0, 3), value);
     } else {
-        m_fromCard[Voltage] = false;
         return;
     }
     SetValueText(VoltageValue, OcNumberText(value));
@@ -222,11 +220,12 @@ void OCDlg::RefreshOverclockPage() {
     if (!m_hWnd) return;
     const int gpu = SelectedGpu;
     SetValueText(TempUnit, OcTemperatureUnitText(TemperatureUnit));
+    // Only what this refresh shows from the card may be written back.
+    for (bool& set : m_fromCard) set = false;
     RefreshClock(GpuClock, kClockGraphics);
     RefreshClock(MemoryClock, kClockMemory);
 
     RefreshVoltage();
-    m_fromCard[PowerTarget] = false;
     if (DefaultPowerLimit(gpu) > 0) {
         int power = ClientPowerPoliciesGetStatusNvAPI(gpu, kPowerPolicyGpu);
         ShowFromCard(PowerTarget, ClientPowerPoliciesGetInfoNvAPI(gpu, kPowerPolicyGpu, kPowerPolicyKey, 2),
@@ -234,7 +233,6 @@ void OCDlg::RefreshOverclockPage() {
         SetValueText(PowerValue, OcNumberText(power));
     }
     // Without a target the slider and the toggles keep the previous card's states.
-    m_fromCard[TempTarget] = false;
     int target = CurrentTemperatureTarget(gpu);
     if (target > 0) {
         ShowFromCard(TempTarget, ClientThermalPoliciesGetInfo(gpu, kThermalControllerGpu, kThermalSensorGpu, 2),
