@@ -31,7 +31,13 @@ HMODULE g_driver = nullptr;
 bool g_driverTried = false;
 const wchar_t* g_driverLibrary = kDriverLibrary;
 QueryFunction g_query = nullptr;
-std::unordered_map<uint32_t, void*> g_functions;
+
+// A job that shut-down's bounded wait left running still calls the driver
+// while the program's statics are destroyed: the table is never freed.
+std::unordered_map<uint32_t, void*>& Functions() {
+    static auto* table = new std::unordered_map<uint32_t, void*>;
+    return *table;
+}
 
 void ShowDebugModeBox(const wchar_t* text, const wchar_t* caption) {
     MessageBoxW(nullptr, text, caption, MB_ICONWARNING);
@@ -66,10 +72,11 @@ void* QueryNvInterface(uint32_t id) {
         if (g_driver) g_query = reinterpret_cast<QueryFunction>(GetProcAddress(g_driver, "nvapi_QueryInterface"));
     }
     if (!g_query) return nullptr;
-    auto found = g_functions.find(id);
-    if (found != g_functions.end()) return found->second;
+    auto& functions = Functions();
+    auto found = functions.find(id);
+    if (found != functions.end()) return found->second;
     void* function = g_query(id);
-    g_functions.emplace(id, function);
+    functions.emplace(id, function);
     return function;
 }
 

@@ -41,7 +41,12 @@ void* Lookup(uint32_t id) {
 
 extern "C" {
 
-__declspec(dllexport) void* __cdecl nvapi_QueryInterface(uint32_t id) { return nvsim::Lookup(id); }
+__declspec(dllexport) void* __cdecl nvapi_QueryInterface(uint32_t id) {
+    nvsim::LockMachine();
+    ++nvsim::Machine().queries;
+    nvsim::UnlockMachine();
+    return nvsim::Lookup(id);
+}
 
 __declspec(dllexport) int __cdecl NvSim_Configure(const char* scenario) {
     std::vector<uint8_t> scratch(sizeof(nvsim::SimMachine));

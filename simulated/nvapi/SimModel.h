@@ -262,6 +262,9 @@ struct SimMachine {
     // Added to the machine's monotonic clock: a test that records its waits
     // instead of sleeping moves the clock on by them.
     uint64_t clockOffsetUs;
+    // Interface queries answered since the scenario was set: a program that
+    // keeps its function table asks once per id.
+    uint32_t queries;
 };
 
 }  // namespace nvsim

@@ -70,4 +70,25 @@ TEST(DriverLoading, FrameRateLimitWrittenInOneRunIsReadInTheNext) {
     EXPECT_EQ(machine->driverSettings.openContexts, 0u);
 }
 
+// A job that shut-down's bounded wait left behind goes on calling the driver
+// while the program's statics are torn down; it must find the program's
+// function table as it was, not one destroyed under it.
+TEST(DriverLoading, CallsMadeWhileTheProgramEndsFindTheFunctionTableWhole) {
+    SimDriver sim;
+    for (unsigned limit : {61u, 83u}) {
+        SCOPED_TRACE(limit);
+        sim.configure("card");
+        testsupport::ChildProcess plain;
+        ASSERT_TRUE(plain.start(ProbePath(), L"/frl " + std::to_wstring(limit)));
+        ASSERT_EQ(plain.wait(60000), limit);
+        const uint32_t queries = sim.snapshot()->queries;
+        EXPECT_GT(queries, 0u);
+        sim.configure("card");
+        testsupport::ChildProcess late;
+        ASSERT_TRUE(late.start(ProbePath(), L"/late " + std::to_wstring(limit)));
+        EXPECT_EQ(late.wait(60000), limit);
+        EXPECT_EQ(sim.snapshot()->queries, queries) << "the late reading asked the driver for its function again";
+    }
+}
+
 }  // namespace

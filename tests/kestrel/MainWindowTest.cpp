@@ -341,9 +341,17 @@ TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
         EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00060005, 0x00080008), 0);
         EXPECT_FALSE(IsWindowEnabled(main()));
         EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00010000, 0x00020000), 0);
-        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box) && IsWindowEnabled(main()); }, 10000))
+        // The window is enabled before the pages (the activation lies
+        // between), so the pages are waited for too.
+        auto pagesEnabled = [&] {
+            int enabled = 0;
+            for (int i = 0; i < 6; ++i) enabled += IsWindowEnabled(Page(i)) ? 1 : 0;
+            return enabled;
+        };
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box) && IsWindowEnabled(main()) && pagesEnabled() == 6; },
+                            10000))
             << "the box did not finish";
-        for (int i = 0; i < 6; ++i) EXPECT_TRUE(IsWindowEnabled(Page(i))) << i;
+        EXPECT_EQ(pagesEnabled(), 6);
     }
 }
 
