@@ -42,9 +42,7 @@ void* Lookup(uint32_t id) {
 extern "C" {
 
 __declspec(dllexport) void* __cdecl nvapi_QueryInterface(uint32_t id) {
-    nvsim::LockMachine();
-    ++nvsim::Machine().queries;
-    nvsim::UnlockMachine();
+    InterlockedIncrement(reinterpret_cast<volatile LONG*>(&nvsim::Machine().queries));
     return nvsim::Lookup(id);
 }
 

@@ -264,7 +264,7 @@ struct SimMachine {
     uint64_t clockOffsetUs;
     // Interface queries answered since the scenario was set: a program that
     // keeps its function table asks once per id.
-    uint32_t queries;
+    int32_t queries;
 };
 
 }  // namespace nvsim

@@ -81,8 +81,8 @@ TEST(DriverLoading, CallsMadeWhileTheProgramEndsFindTheFunctionTableWhole) {
         testsupport::ChildProcess plain;
         ASSERT_TRUE(plain.start(ProbePath(), L"/frl " + std::to_wstring(limit)));
         ASSERT_EQ(plain.wait(60000), limit);
-        const uint32_t queries = sim.snapshot()->queries;
-        EXPECT_GT(queries, 0u);
+        const int32_t queries = sim.snapshot()->queries;
+        EXPECT_GT(queries, 0);
         sim.configure("card");
         testsupport::ChildProcess late;
         ASSERT_TRUE(late.start(ProbePath(), L"/late " + std::to_wstring(limit)));
