@@ -352,12 +352,13 @@ TEST_F(FanPageTest, ShownPageTicksEachFansModeFromItsControl) {
     };
     for (int firstManual : {1, 0}) {
         const int manual[2] = {firstManual, 1 - firstManual};
-        // The first fan is cooler 2, the second cooler 1.
-        kestrel.sim().configure("card cooler_manual[1]=" + std::to_string(manual[0]) + " cooler_level[1]=47" +
-                                " cooler_manual[0]=" + std::to_string(manual[1]) + " cooler_level[0]=52");
         for (int mode = 0; mode < 4; ++mode) {
             const int modes[2] = {mode, 3 - mode};
             for (int f = 0; f < 2; ++f) kestrel.setCardValue(0, fans[f].mode, std::to_wstring(modes[f]));
+            // Set again each round: the fan tick takes a fan in mode 2 under
+            // manual control. The first fan is cooler 2, the second cooler 1.
+            kestrel.sim().configure("card cooler_manual[1]=" + std::to_string(manual[0]) + " cooler_level[1]=47" +
+                                    " cooler_manual[0]=" + std::to_string(manual[1]) + " cooler_level[0]=52");
             SendMessageW(page, WM_SHOWWINDOW, TRUE, 0);
             for (int f = 0; f < 2; ++f) {
                 SCOPED_TRACE(testing::Message() << "fan " << f + 1 << " manual " << manual[f] << " mode " << modes[f]);

@@ -60,6 +60,7 @@ TEST(FrameViewRun, RowsReachTheTilesAndShutDownStopsTheReaderFirst) {
     testsupport::SimDriver sim;
     sim.configure("card clock_current[0]=2463000");
     SetText(kAppPath, L"FvSDK", L"1");
+    SetText(kAppPath, L"Interval", L"600");  // only the test's polls
     SetText(kCardPath, L"UserMode1Gadget1", L"16");  // AvgFPS
     SetText(kCardPath, L"UserMode1Gadget2", L"0");   // GpuClk
     SetText(kCardPath, L"UserMode1Gadget3", L"15");  // TGPWatts
@@ -76,20 +77,24 @@ TEST(FrameViewRun, RowsReachTheTilesAndShutDownStopsTheReaderFirst) {
                               {L"FVSIM_SCENARIO=" + scenario, L"FVSIM_LOG=" + log}));
     HWND main = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
-    // The reader's pass raises fresh data about once a second.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            SendMessageW(main, WM_TIMER, 12303, 0);
-            return TileText(main, 1) == L"q=16 v=144";
-        },
-        8000))
-        << Narrow(TileText(main, 1));
-    EXPECT_EQ(TileText(main, 2), L"q=0 v=1800");
-    EXPECT_EQ(TileText(main, 3), L"q=15 v=250");
-    // Taken once: the next poll before the reader's next pass has the driver's values.
-    SendMessageW(main, WM_TIMER, 12303, 0);
-    EXPECT_EQ(TileText(main, 1), L"q=16 v=0");
-    EXPECT_EQ(TileText(main, 2), L"q=0 v=2463");
+    // The reader's pass raises fresh data about once a second. Taken once:
+    // the next poll has the driver's values, unless the reader's next pass
+    // came in between, which a few tries rule out.
+    bool takenOnce = false;
+    for (int attempt = 0; attempt < 3 && !takenOnce; ++attempt) {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                SendMessageW(main, WM_TIMER, 12303, 0);
+                return TileText(main, 1) == L"q=16 v=144";
+            },
+            8000))
+            << Narrow(TileText(main, 1));
+        EXPECT_EQ(TileText(main, 2), L"q=0 v=1800");
+        EXPECT_EQ(TileText(main, 3), L"q=15 v=250");
+        SendMessageW(main, WM_TIMER, 12303, 0);
+        takenOnce = TileText(main, 1) == L"q=16 v=0" && TileText(main, 2) == L"q=0 v=2463";
+    }
+    EXPECT_TRUE(takenOnce) << Narrow(TileText(main, 1)) << " " << Narrow(TileText(main, 2));
     // No new data: the frame rate stays 0.
     WriteText(scenario, "ready 0\nrow metric=0x6C4B1348 value=144.5\n");
     Sleep(2500);

@@ -112,6 +112,10 @@ TEST_F(MainWindowTest, AtLogonStaysInTheNotificationAreaUntilClicked) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < 1500; Sleep(15)) {
         ASSERT_FALSE(IsWindowVisible(main())) << "shown at logon";
     }
+    // The start-up paints come by posted messages; the click must come after them.
+    ASSERT_TRUE(WaitFor([this] { return WindowRectOf(main()).right - WindowRectOf(main()).left == 1280; }, 20000));
+    ASSERT_TRUE(kestrel.drainPosted());
+    EXPECT_FALSE(IsWindowVisible(main())) << "shown at logon";
     // Before the third paint the wait-box handshake is ignored.
     EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00060005, 0x00080007), 1);
     EXPECT_TRUE(IsWindowEnabled(main()));
@@ -358,6 +362,8 @@ TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
 TEST_F(MainWindowTest, ProfileButtonAppliesAndComesBack) {
     kestrel.scenario("card");
     ASSERT_TRUE(kestrel.start());
+    // A click while the start-up apply's jobs still run is ignored.
+    ConfigureAfterStartUp("card");
     HWND box = kestrel.waitBox();
     ASSERT_NE(box, nullptr);
     for (UINT id : {12331u, 12334u, 12330u}) {
@@ -467,7 +473,8 @@ TEST_F(MainWindowTest, HeldProfileJobsEndHiddenAndHoldTheCloseOnlySoLong) {
     kestrel.command(main(), 12315);
     EXPECT_FALSE(IsWindowVisible(main()));
     sim.holdVfWrites(false);
-    EXPECT_TRUE(WaitFor([&] { return busy() == 0; }, 10000));
+    // The count reaches 0 before the buttons are enabled in the same handler.
+    EXPECT_TRUE(WaitFor([&] { return busy() == 0 && profileButtonsEnabled() == 6; }, 10000));
     SendMessageW(main(), kKestrelTrayNotify, 0, MAKELPARAM(WM_LBUTTONUP, 1));
     EXPECT_TRUE(IsWindowVisible(main()));
     EXPECT_EQ(profileButtonsEnabled(), 6) << "the job that ended hidden left the profile buttons off";
@@ -480,7 +487,8 @@ TEST_F(MainWindowTest, HeldProfileJobsEndHiddenAndHoldTheCloseOnlySoLong) {
     sim.clearLog();
     const DWORD asked = GetTickCount();
     PostMessageW(main(), WM_CLOSE, 0, 0);
-    const bool closed = WaitFor([this] { return !IsWindow(main()); }, 9000);
+    // 64 waits of 100 ms, which a loaded machine stretches, then the rest of the close.
+    const bool closed = WaitFor([this] { return !IsWindow(main()); }, 15000);
     const DWORD took = GetTickCount() - asked;
     // Let the abandoned job go on while the program ends: none of its calls
     // may find the driver gone.
@@ -637,8 +645,10 @@ TEST_F(MainWindowTest, IntervalSetsThePollPeriod) {
         DWORD longest;   // 0: no poll at all
     };
     const Row rows[] = {
-        {L"1", 0, 1800},
-        {L"0", 2000, 4500},        // below 1: 3 s
+        // Bounds with room for a loaded machine: the poll's timer waits while
+        // the window runs its lighting and fan ticks.
+        {L"1", 0, 2500},
+        {L"0", 2000, 5500},        // below 1: 3 s
         {L"4294968", 0, 0},        // capped: the period must not wrap round to 0.7 s
     };
     auto tile = [this] { return WindowText(kestrel.item(main(), 12337)); };

@@ -187,7 +187,8 @@ TEST_F(OverclockPageTest, AfterASwitchFromACurveCardNoneOfItsPositionsReachTheNe
     secondProfile = {{L"CClkDelta", L"-50"}, {L"MClkDelta", L"200"}};
     Open("card\ncard vf_mask=0 ps20_volt_offset_min[0][0]=0 ps20_volt_offset_max[0][0]=0\n"
          "fault id=0x9DF23CA1 status=-104 card=1");
-    EXPECT_EQ(Position(kGpuClockSlider), 120);
+    // The start-up apply writes the curve by jobs: the page shows it once they end.
+    EXPECT_TRUE(WaitFor([&] { return Position(kGpuClockSlider) == 120; }, 20000)) << Position(kGpuClockSlider);
     EXPECT_EQ(Position(kVoltageSlider), 37);
     testsupport::PickCard(kestrel, 2);
     if (HasFatalFailure()) return;

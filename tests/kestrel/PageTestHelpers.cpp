@@ -72,8 +72,16 @@ bool WaitBoxCameAndWent(KestrelSession& kestrel) {
     DWORD pid = kestrel.process().id();
     bool came = WaitFor([&] { return (box = FindWaitBox(pid)) != nullptr && IsWindowVisible(box); }, 5000);
     bool went = came && WaitFor([&] { return !IsWindowVisible(box); }, 20000);
-    // The main window takes input again once the box has finished.
-    return went && WaitFor([&] { return IsWindowEnabled(kestrel.main()) != FALSE; }, 5000);
+    // The main window and then its pages take input again once the box has finished.
+    return went && WaitFor(
+                       [&] {
+                           if (!IsWindowEnabled(kestrel.main())) return false;
+                           for (int i = 0; i < kKestrelPageCount; ++i) {
+                               if (!IsWindowEnabled(kestrel.page(i))) return false;
+                           }
+                           return true;
+                       },
+                       5000);
 }
 
 void PickCard(KestrelSession& kestrel, int steps) {

@@ -543,6 +543,10 @@ TEST_F(ProfilesTest, RestoreAllAndQuittingResetTheCurve) {
     ASSERT_EQ(curve(127, 146), std::vector<int>(20, 200000));
 
     RestoreAll();
+    // The reset's jobs are posted from the command: they may start after the
+    // idle check above has already passed.
+    EXPECT_TRUE(WaitFor([&] { return curve(0, 146) == std::vector<int>(147, 0); }, 20000));
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(curve(0, 146), std::vector<int>(147, 0));
     // The save runs right behind the jobs that reset the curve: it stores what they write.
     EXPECT_EQ(Get(0, L"UserMode1CClkDelta2"), L"0");

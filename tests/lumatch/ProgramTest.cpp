@@ -225,6 +225,8 @@ TEST_F(LumatchProgram, BareRunOffersTheUpgradeAndFlashesIt) {
         if (next < stages.size() && t.rfind(stages[next], 0) == 0) ++next;
     EXPECT_EQ(next, stages.size()) << "stage texts out of order";
     EXPECT_EQ(answerer_->count(L"Are you sure want to upgrade F/W from 2.3 to 2.4?"), 1);
+    // "Done" can come while the success box is still up: wait for its answer.
+    EXPECT_TRUE(WaitFor([&] { return answerer_->count(L"F/W Upgrade Successful!") >= 1; }, 10000));
     EXPECT_EQ(answerer_->count(L"F/W Upgrade Successful!"), 1);
     EXPECT_EQ(answerer_->count(L"Failed"), 0);
 

@@ -165,6 +165,19 @@ LRESULT KestrelSession::timer(HWND window, UINT id) const { return SendMessageW(
 
 void KestrelSession::sync(HWND window) const { SendMessageW(window, WM_NULL, 0, 0); }
 
+testing::AssertionResult KestrelSession::drainPosted() const {
+    constexpr LPARAM kStart = 0x00010001, kEnd = 0x00010000;
+    auto count = [this] { return SendMessageW(main_, kKestrelBusyCount, 0, 0); };
+    for (int round = 0; round < 2; ++round) {
+        if (count() != 0) return testing::AssertionFailure() << "a job is running";
+        PostMessageW(main_, kKestrelBusyCount, 0, kStart);
+        if (!WaitFor([&] { return count() == 1; }, 20000)) return testing::AssertionFailure() << "start not handled";
+        PostMessageW(main_, kKestrelBusyCount, 0, kEnd);
+        if (!WaitFor([&] { return count() == 0; }, 20000)) return testing::AssertionFailure() << "end not handled";
+    }
+    return testing::AssertionSuccess();
+}
+
 std::wstring KestrelSession::cardKey(int card) {
     auto machine = sim().snapshot();
     const auto& c = machine->cards[card];

@@ -87,8 +87,13 @@ public:
     // Shows a page by its button on the main window.
     void showPage(int index) const;
     LRESULT timer(HWND window, UINT id) const;
-    // Waits until the program has handled what was posted to `window` before.
+    // Waits until the handler `window`'s thread is in has returned. A sent
+    // message is answered before posted ones: see drainPosted().
     void sync(HWND window) const;
+    // With no job running: waits until the main window has handled every
+    // message posted to it before the call, and what those handlers posted in
+    // turn (two rounds of a posted busy start and end).
+    testing::AssertionResult drainPosted() const;
 
     // The card's registry key, from its PCI ids in the simulated machine.
     std::wstring cardKey(int card);

@@ -289,7 +289,8 @@ TEST_F(Vireo, WithoutDriverOrCardEndsAtOnceAndStillTellsTheTools) {
         VireoRun run = RunToResult(L"");
         EXPECT_FALSE(run.resultShown);
         EXPECT_EQ(run.exitCode, 0u);
-        EXPECT_LT(GetTickCount() - started, 5000u);
+        // Mostly Wine's start and end of the process; no scan was started.
+        EXPECT_LT(GetTickCount() - started, 8000u);
         EXPECT_TRUE(sim.calls(kStart).empty());
     }
     auto record = ToolRecord();
