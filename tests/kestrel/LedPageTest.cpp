@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -120,7 +121,7 @@ TEST_F(LedPageTest, SlidersStoreTheirValuesAndSendTheMode) {
         int position;
         const wchar_t* name;
         const wchar_t* stored;
-        const char* lastWrite;  // null: only that something was sent
+        const char* sent;  // one of the writes; null: only that something was sent
     };
     const Row rows[] = {
         {12453, 12472, 11, L"LedCtrlCycleSpeed", L"4", "W 92 E0 = 01 00 04 1E"},      // 15 - 11
@@ -147,8 +148,10 @@ TEST_F(LedPageTest, SlidersStoreTheirValuesAndSendTheMode) {
         kestrel.sim().clearLog();
         Slide(r.slider, r.position);
         EXPECT_EQ(Stored(r.name), r.stored);
-        if (r.lastWrite) {
-            EXPECT_EQ(LastWrite(), r.lastWrite);
+        if (r.sent) {
+            // Among the writes: the lighting tick may write after the slider (the rainbow's next colour).
+            std::vector<std::string> w = Writes();
+            EXPECT_NE(std::find(w.begin(), w.end(), std::string(r.sent)), w.end()) << testing::PrintToString(w);
         } else {
             EXPECT_FALSE(Writes().empty()) << "nothing sent";
         }

@@ -531,10 +531,16 @@ TEST_F(MainWindowTest, RestoreAllAsksAndResetsOnYesOnly) {
         sim.clearLog();
         PostMessageW(main(), WM_COMMAND, 12317, 0);
         HWND box = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", L"Restore All - Corvane")) != nullptr; },
-                            5000));
-        HWND text = FindWindowExW(box, nullptr, L"Static", nullptr);
-        while (text && WindowText(text).empty()) text = FindWindowExW(box, text, L"Static", nullptr);
+        HWND text = nullptr;
+        // The box gets its caption before its text.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                box = FindWindowW(L"#32770", L"Restore All - Corvane");
+                text = box ? FindWindowExW(box, nullptr, L"Static", nullptr) : nullptr;
+                while (text && WindowText(text).empty()) text = FindWindowExW(box, text, L"Static", nullptr);
+                return text != nullptr && IsWindowVisible(box);
+            },
+            5000));
         EXPECT_EQ(WindowText(text), L"Do you want to reset all settings ?\n");
         SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));

@@ -341,7 +341,7 @@ TEST_F(OverclockPageTest, VireoStartsForTheSelectedCardOnlyOnce) {
         EXPECT_EQ(FindProcessByName(L"vireo.exe"), 0) << "vireo does not run";
         kestrel.command(page, kVireo);
         // The stand-in writes its line as it starts.
-        testsupport::WaitFor([&] { return !VireoStarts(log).empty(); }, 5000);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return !VireoStarts(log).empty(); }, 20000));
         kestrel.sync(page);
         std::vector<std::wstring> starts = VireoStarts(log);
         ASSERT_EQ(starts.size(), 1u) << "started once while it runs";

@@ -61,6 +61,9 @@ protected:
         EXPECT_TRUE(CopyFileW(source.c_str(), exe.c_str(), FALSE)) << "cannot copy the stand-in";
         tools_.emplace_back();
         EXPECT_TRUE(tools_.back().start(exe, L""));
+        // Listed among the processes before the search may look for it.
+        const std::wstring stem = exeName.substr(0, exeName.rfind(L'.'));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return FindToolProcess(stem.c_str(), 0) != 0; }, 5000)) << "not listed";
         return tools_.back();
     }
 
