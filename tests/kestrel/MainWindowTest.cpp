@@ -113,7 +113,12 @@ TEST_F(MainWindowTest, AtLogonStaysInTheNotificationAreaUntilClicked) {
         ASSERT_FALSE(IsWindowVisible(main())) << "shown at logon";
     }
     // The start-up paints come by posted messages; the click must come after them.
-    ASSERT_TRUE(WaitFor([this] { return WindowRectOf(main()).right - WindowRectOf(main()).left == 1280; }, 20000));
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            RECT r = WindowRectOf(main());
+            return r.right - r.left == 1280;
+        },
+        20000));
     ASSERT_TRUE(kestrel.drainPosted());
     EXPECT_FALSE(IsWindowVisible(main())) << "shown at logon";
     // Before the third paint the wait-box handshake is ignored.
@@ -347,15 +352,10 @@ TEST_F(MainWindowTest, BusyCountAndWaitBoxHandshakeBySendMessage) {
         EXPECT_EQ(SendMessageW(main(), kKestrelWaitBoxStatus, 0x00010000, 0x00020000), 0);
         // The window is enabled before the pages (the activation lies
         // between), so the pages are waited for too.
-        auto pagesEnabled = [&] {
-            int enabled = 0;
-            for (int i = 0; i < 6; ++i) enabled += IsWindowEnabled(Page(i)) ? 1 : 0;
-            return enabled;
-        };
-        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box) && IsWindowEnabled(main()) && pagesEnabled() == 6; },
-                            10000))
+        EXPECT_TRUE(WaitFor(
+            [&] { return !IsWindowVisible(box) && IsWindowEnabled(main()) && kestrel.enabledPages() == 6; }, 10000))
             << "the box did not finish";
-        EXPECT_EQ(pagesEnabled(), 6);
+        EXPECT_EQ(kestrel.enabledPages(), 6);
     }
 }
 

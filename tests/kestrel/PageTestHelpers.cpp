@@ -74,13 +74,7 @@ bool WaitBoxCameAndWent(KestrelSession& kestrel) {
     bool went = came && WaitFor([&] { return !IsWindowVisible(box); }, 20000);
     // The main window and then its pages take input again once the box has finished.
     return went && WaitFor(
-                       [&] {
-                           if (!IsWindowEnabled(kestrel.main())) return false;
-                           for (int i = 0; i < kKestrelPageCount; ++i) {
-                               if (!IsWindowEnabled(kestrel.page(i))) return false;
-                           }
-                           return true;
-                       },
+                       [&] { return IsWindowEnabled(kestrel.main()) && kestrel.enabledPages() == kKestrelPageCount; },
                        5000);
 }
 

@@ -543,8 +543,8 @@ TEST_F(ProfilesTest, RestoreAllAndQuittingResetTheCurve) {
     ASSERT_EQ(curve(127, 146), std::vector<int>(20, 200000));
 
     RestoreAll();
-    // The reset's jobs are posted from the command: they may start after the
-    // idle check above has already passed.
+    // The reset's jobs are posted from the command: they may start after
+    // RestoreAll's own idle check has passed.
     EXPECT_TRUE(WaitFor([&] { return curve(0, 146) == std::vector<int>(147, 0); }, 20000));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(curve(0, 146), std::vector<int>(147, 0));

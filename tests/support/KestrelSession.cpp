@@ -147,6 +147,12 @@ int KestrelSession::visiblePage() const {
     return found;
 }
 
+int KestrelSession::enabledPages() const {
+    int enabled = 0;
+    for (int i = 0; i < kKestrelPageCount; ++i) enabled += IsWindowEnabled(page(i)) ? 1 : 0;
+    return enabled;
+}
+
 HWND KestrelSession::waitBox() const {
     ProcessWindow search{process_.id(), kWaitBoxProgressId, nullptr};
     EnumWindows(FindWithChild, reinterpret_cast<LPARAM>(&search));

@@ -77,6 +77,8 @@ public:
     HWND pageByTitle(const wchar_t* title) const;
     // Index of the one visible page; -1 for none, -2 for several.
     int visiblePage() const;
+    // How many of the pages take input.
+    int enabledPages() const;
     HWND item(HWND window, UINT id) const { return GetDlgItem(window, static_cast<int>(id)); }
     // The program's wait box (the top-level window with the progress bar).
     HWND waitBox() const;
