@@ -2,10 +2,15 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
 
 namespace {
+
+// Room for a long path: the switches give the task the whole path or none.
+constexpr unsigned kLongPathLength = 32768;
 
 bool RegisterOrRemove(bool install, const wchar_t* programPath, LogonTaskRegistrar registrar) {
     if (!install) {
@@ -18,15 +23,29 @@ bool RegisterOrRemove(bool install, const wchar_t* programPath, LogonTaskRegistr
 
 }  // namespace
 
-bool InstallAutostart(bool install, const wchar_t* programPath, LogonTaskRegistrar registrar) {
+bool InstallAutostart(AutostartAsker asker, bool install, const wchar_t* programPath, LogonTaskRegistrar registrar) {
     HKEY app = nullptr;
     const bool keyOpen = OpenAppRegKey(&app, MakerKeyName, ProductKeyName) == 0;
-    // The task does not depend on the key: only "Autorun" is lost without it.
+    // An installer's switch without its settings stops at once; the box's
+    // task does not depend on the key.
+    if (!keyOpen && asker == AutostartAsker::Switch) return false;
     const bool registered = RegisterOrRemove(install, programPath, registrar);
     if (!keyOpen) return false;
     SetRegText(app, L"Autorun", registered ? L"1" : L"0");
     RegCloseKey(app);
     return true;
+}
+
+bool InstallAutostartFromSwitch(bool install, LogonTaskRegistrar registrar) {
+    std::vector<wchar_t> self(kLongPathLength, L'\0');
+    const bool whole = OwnProgramPath(self.data(), kLongPathLength);
+    return InstallAutostart(AutostartAsker::Switch, install, whole ? self.data() : nullptr, registrar);
+}
+
+bool InstallAutostartFromSettings(bool install, LogonTaskRegistrar registrar) {
+    wchar_t self[kPathLength];
+    const bool whole = OwnProgramPath(self, kPathLength);
+    return InstallAutostart(AutostartAsker::SettingsBox, install, whole ? self : nullptr, registrar);
 }
 
 bool OwnProgramPath(wchar_t* path, unsigned capacity) {

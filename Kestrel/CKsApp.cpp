@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <cwchar>
-#include <vector>
 
 #include "Kestrel/Autostart.h"
 #include "Kestrel/CKsDlg.h"
@@ -27,9 +26,6 @@ namespace {
 constexpr wchar_t kRunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr int kRestartAttempts = 10;
 constexpr DWORD kRestartWaitMs = 1000;
-// Room for a long path: the task gets the whole path or none.
-constexpr unsigned kLongPathLength = 32768;
-
 // The mutex stays owned until the process ends.
 CNamedMutex g_instanceMutex;
 
@@ -50,9 +46,7 @@ CKsApp::~CKsApp() = default;
 
 bool CKsApp::HandleInstallSwitches(bool install) {
     DeleteOldRunValue();
-    std::vector<wchar_t> self(kLongPathLength, L'\0');
-    bool havePath = OwnProgramPath(self.data(), kLongPathLength);
-    return InstallAutostart(install, havePath ? self.data() : nullptr, RegisterLogonTask);
+    return InstallAutostartFromSwitch(install, RegisterLogonTask);
 }
 
 bool CKsApp::TakeSingleInstance() {

@@ -275,9 +275,7 @@ void SettingDlg::StoreInterval() {
 }
 
 void SettingDlg::StoreAutorun(bool on) {
-    wchar_t path[kPathLength];
-    bool whole = OwnProgramPath(path, kPathLength);
-    InstallAutostart(on, whole ? path : nullptr, RegisterLogonTask);
+    InstallAutostartFromSettings(on, RegisterLogonTask);
     // The box shows what was stored: a task that could not be registered is off.
     if (on) SetChecked(kCheckStartup, SettingIsOn(L"Autorun"));
 }

@@ -1,6 +1,6 @@
-// "/INSTALL" and "/UNINSTALL" as the program runs them, with the logon task
-// registration replaced by a recorder; and the main window's skin values
-// when no skin file can be named.
+// "/INSTALL", "/UNINSTALL" and the settings page's logon box as the program
+// runs them, with the logon task registration replaced by a recorder; and the
+// main window's skin values when no skin file can be named.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -42,17 +42,19 @@ struct AutostartCase {
     const wchar_t* autorun;
 };
 
-class AutostartTable : public testing::TestWithParam<AutostartCase> {
+class AutostartTest : public testing::Test {
 protected:
     void SetUp() override { testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra"); }
     void TearDown() override { testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra"); }
 };
 
+class AutostartTable : public AutostartTest, public testing::WithParamInterface<AutostartCase> {};
+
 TEST_P(AutostartTable, StoresOneOnlyForARegisteredTask) {
     const AutostartCase& c = GetParam();
     g_recorded = Recorded{};
     g_recorded.answer = c.answer;
-    ASSERT_TRUE(InstallAutostart(c.install, c.path, Recorder));
+    ASSERT_TRUE(InstallAutostart(AutostartAsker::Switch, c.install, c.path, Recorder));
     EXPECT_EQ(g_recorded.calls, c.calls);
     if (c.calls) {
         EXPECT_EQ(g_recorded.task, L"Corvane");
@@ -76,23 +78,60 @@ INSTANTIATE_TEST_SUITE_P(
                     AutostartCase{false, kSelf, 0, 1, L"", 1, L"0"},     // removed
                     AutostartCase{false, kSelf, 1, 1, L"", 1, L"0"}));
 
-// A maker key that takes no lasting subkey: the application key cannot be
-// opened, and the task is registered or removed all the same.
-TEST_F(AutostartTable, WithoutTheAppKeyTheTaskIsStillRegisteredOrRemoved) {
+std::wstring OwnPath() {
+    wchar_t path[MAX_PATH] = L"";
+    OwnProgramPath(path, MAX_PATH);
+    return path;
+}
+
+// Each caller of the task and whether it still registers or removes the task
+// when the application key cannot be opened.
+struct WithoutKeyCase {
+    const char* caller;
+    bool (*install)(bool install, LogonTaskRegistrar registrar);
+    bool on;
+    int calls;
+};
+
+class AutostartWithoutKey : public AutostartTest, public testing::WithParamInterface<WithoutKeyCase> {};
+
+// A maker key that takes no lasting subkey: the application key cannot be opened.
+TEST_P(AutostartWithoutKey, OnlyTheSettingsBoxTouchesTheTask) {
+    const WithoutKeyCase& c = GetParam();
     HKEY maker = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Kovra", 0, nullptr, REG_OPTION_VOLATILE,
                               KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &maker, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(maker);
-    for (bool install : {true, false}) {
-        SCOPED_TRACE(install ? "install" : "uninstall");
+    g_recorded = Recorded{};
+    EXPECT_FALSE(c.install(c.on, Recorder));
+    EXPECT_EQ(g_recorded.calls, c.calls);
+    if (c.calls) {
+        EXPECT_EQ(g_recorded.path, c.on ? OwnPath() : std::wstring());
+        EXPECT_EQ(g_recorded.arguments, c.on ? L"/A" : L"");
+        EXPECT_EQ(g_recorded.remove, c.on ? 0 : 1);
+    }
+    EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kAppPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, AutostartWithoutKey,
+                         testing::Values(WithoutKeyCase{"InstallSwitch", InstallAutostartFromSwitch, true, 0},
+                                         WithoutKeyCase{"UninstallSwitch", InstallAutostartFromSwitch, false, 0},
+                                         WithoutKeyCase{"BoxTicked", InstallAutostartFromSettings, true, 1},
+                                         WithoutKeyCase{"BoxCleared", InstallAutostartFromSettings, false, 1}),
+                         [](const testing::TestParamInfo<WithoutKeyCase>& info) {
+                             return std::string(info.param.caller);
+                         });
+
+// With the key both callers register the program's own path and store the answer.
+TEST_F(AutostartTest, BothCallersRegisterTheProgramsOwnPath) {
+    for (auto install : {InstallAutostartFromSwitch, InstallAutostartFromSettings}) {
         g_recorded = Recorded{};
-        EXPECT_FALSE(InstallAutostart(install, kSelf, Recorder));
+        ASSERT_TRUE(install(true, Recorder));
         EXPECT_EQ(g_recorded.calls, 1);
-        EXPECT_EQ(g_recorded.path, install ? std::wstring(kSelf) : std::wstring());
-        EXPECT_EQ(g_recorded.arguments, install ? L"/A" : L"");
-        EXPECT_EQ(g_recorded.remove, install ? 0 : 1);
-        EXPECT_FALSE(testsupport::KeyExists(HKEY_CURRENT_USER, kAppPath));
+        EXPECT_EQ(g_recorded.path, OwnPath());
+        EXPECT_EQ(testsupport::ReadRawValue(HKEY_CURRENT_USER, kAppPath, L"Autorun").text(), L"1");
+        testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
     }
 }
 
