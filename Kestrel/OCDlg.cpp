@@ -245,7 +245,9 @@ void OCDlg::RefreshOverclockPage() {
     }
     const long limit = static_cast<long>(dump_frl());
     CSliderControl2& frameRate = m_sliders[FrameRate];
-    frameRate.SetPos(OcFrameRateSliderPosition(limit, frameRate.GetRangeMin(), frameRate.GetRangeMax()));
+    m_frameRateShown = OcFrameRateSliderPosition(limit, frameRate.GetRangeMin(), frameRate.GetRangeMax());
+    m_frameRateMoved = false;
+    frameRate.SetPos(m_frameRateShown);
     // A limit below the slider's range shows as its number.
     SetValueText(FrameRateValue, OcFrameRateText(limit, frameRate.GetRangeMax()));
 }
@@ -264,7 +266,9 @@ void OCDlg::ShowLinkedTemperature() {
     m_sliders[TempTarget].SetPos(static_cast<int>(LinkedTemperature(gpu, m_sliders[PowerTarget].GetPos())));
 }
 
-void OCDlg::OnHScroll() {
+void OCDlg::OnHScroll(HWND slider) {
+    CSliderControl2& frameRate = m_sliders[FrameRate];
+    if (slider == frameRate.m_hWnd && frameRate.GetPos() != m_frameRateShown) m_frameRateMoved = true;
     SetValueText(GpuClockValue, OcClockText(m_sliders[GpuClock].GetPos()));
     SetValueText(MemoryClockValue, OcClockText(m_sliders[MemoryClock].GetPos()));
     SetValueText(VoltageValue, OcNumberText(m_sliders[Voltage].GetPos()));
@@ -272,7 +276,8 @@ void OCDlg::OnHScroll() {
     m_sliders[TempTarget].EnableWindow(!m_linked.GetToggleState());
     ShowLinkedTemperature();
     ShowTemperatureText();
-    ShowFrameRateText();
+    // Until the user moves it, the text keeps the driver's own limit.
+    if (m_frameRateMoved) ShowFrameRateText();
 }
 
 void OCDlg::ResetOverclock() {
@@ -367,9 +372,9 @@ void OCDlg::ApplyOverclock() {
     int fps = frameRate.GetPos();
     if (!OcFrameRateIsLimit(fps, frameRate.GetRangeMax())) {
         modify_frl(0);
-    } else if (fps != OcFrameRateSliderPosition(static_cast<long>(dump_frl()), frameRate.GetRangeMin(),
-                                                frameRate.GetRangeMax())) {
-        // Only a limit the user moved: one the slider cannot hold stays as it is.
+    } else if (m_frameRateMoved || fps != OcFrameRateSliderPosition(static_cast<long>(dump_frl()),
+                                                                    frameRate.GetRangeMin(), frameRate.GetRangeMax())) {
+        // A limit the slider cannot hold stays as it is unless the user moved it.
         modify_frl(fps);
     }
 
@@ -427,7 +432,7 @@ LRESULT OCDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_HSCROLL:
-        OnHScroll();
+        OnHScroll(reinterpret_cast<HWND>(lParam));
         break;  // then the default handling
     case WM_SHOWWINDOW: {
         LRESULT result = CPageDlg::WindowProc(message, wParam, lParam);

@@ -41,7 +41,7 @@ private:
         GpuClockValue, MemoryClockValue, VoltageValue, FrameRateValue, PowerValue, TempValue, TempUnit,
     };
     void OnOcCommand(UINT id);
-    void OnHScroll();
+    void OnHScroll(HWND slider);
     void OnShowWindow(BOOL show);
 
     void CreateSliders();
@@ -75,4 +75,9 @@ private:
     // refresh or to a default by the reset. Any other keeps a position that
     // the card never had, so the apply leaves its value alone.
     bool m_fromCard[kSliderCount] = {};
+    // The frame-rate position the last refresh showed, and whether the user
+    // has moved the slider away from it since: a limit the slider cannot
+    // hold shows as its number, and is written only when the user chose.
+    int m_frameRateShown = kFrameRateSliderMax;
+    bool m_frameRateMoved = false;
 };

@@ -120,9 +120,13 @@ TEST_F(OverclockPageTest, SaveOnACurveCardWritesWhatChangedAndTheAlwaysWrites) {
     EXPECT_EQ(Position(kPowerSlider), 100);
     EXPECT_EQ(Position(kTempSlider), 83);
     EXPECT_EQ(Position(kFrameRateSlider), 1001);
+    // An over-voltage percent of 0 is a percent, not a card without one.
+    EXPECT_EQ(Position(kVoltageSlider), 0);
+    EXPECT_EQ(std::make_pair(RangeMin(kVoltageSlider), RangeMax(kVoltageSlider)), std::make_pair(0, 100));
+    EXPECT_EQ(ValueText(L"TextvalueGpuVolt"), L"0");
     Move(kGpuClockSlider, 120);
     Move(kMemoryClockSlider, -250);
-    Move(kVoltageSlider, 20);
+    Move(kVoltageSlider, 40);
     Move(kPowerSlider, 107);
     Save();
     EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kVfPointsSet, kOverVoltageSet, kPowerSet, kSettingDelete}));
@@ -131,7 +135,7 @@ TEST_F(OverclockPageTest, SaveOnACurveCardWritesWhatChangedAndTheAlwaysWrites) {
     ExpectCurve(kGraphicsPoints, 120);
     ExpectCurve(kMemoryPoints, -250);
     auto machine = kestrel.sim().snapshot();
-    EXPECT_EQ(machine->cards[0].vf.overVoltagePercent, 20u);
+    EXPECT_EQ(machine->cards[0].vf.overVoltagePercent, 40u);
     EXPECT_EQ(machine->cards[0].power.policies[0].limitMilli, 107000u);
     EXPECT_EQ(kestrel.cardValue(0, L"Linked"), L"0");
     // Refreshed from the card when the jobs ended.
@@ -384,10 +388,18 @@ TEST_F(OverclockPageTest, FahrenheitAndADriverLimitOutsideTheSlider) {
     auto driverLimit = [&] { return kestrel.sim().snapshot()->driverSettings.stored[0].value; };
     EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"10");
     Move(kPowerSlider, 107);
+    EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"10") << "another slider moved";
     Save();
     EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kPowerSet}));
     EXPECT_EQ(driverLimit(), 10u);
     EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"10");
+    // Moved away and back to the slider's minimum: the user chose 20.
+    Move(kFrameRateSlider, 144);
+    Move(kFrameRateSlider, 20);
+    EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"20");
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingSet}));
+    EXPECT_EQ(driverLimit(), 20u);
 
     EXPECT_EQ(ValueText(L"TextvalueTempTarget"), L"181") << "83 degC";
     EXPECT_EQ(ValueText(L"TextunitTempTarget"), L"'F");
