@@ -16,7 +16,7 @@ const FrameViewMetric kFrameViewMetricTable[kFrameViewMetricCount] = {
     {0x74BDB13C, 32}, {0x2BA7949F, 32}, {0x4D8E9794, 48}, {0x933377A0, 40}, {0x06BF2EBE, 40}, {0x5BE0DB9E, 64},
 };
 
-FrameViewTables FrameViewMetrics;
+FrameViewTables& FrameViewMetrics = *new FrameViewTables;
 void* FrameViewConnection = nullptr;
 HANDLE FrameViewThread = nullptr;
 std::atomic<unsigned char> FrameViewStop{0};
@@ -285,8 +285,8 @@ bool StopFrameViewReader(DWORD waitMs) {
 }
 
 bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings) {
-    std::lock_guard<std::mutex> hold(tables.lock);
-    if (!tables.fresh) return false;
+    std::unique_lock<std::mutex> hold(tables.lock, std::try_to_lock);
+    if (!hold.owns_lock() || !tables.fresh) return false;
     TakeCardValue(tables, FvGpuClock, gpu, readings[GpuClk]);
     TakeCardValue(tables, FvMemoryClock, gpu, readings[MemoryClk]);
     TakeCardValue(tables, FvGpuUsage, gpu, readings[GpuUsage]);

@@ -46,7 +46,7 @@ constexpr int kFrameViewRowsReported = 2;
 
 // The tables and the fresh-data flag. The reader holds `lock` from its first
 // resize until the flag is raised; the poll from its test of the flag until
-// it is cleared.
+// it is cleared, and takes nothing while the reader holds it.
 struct FrameViewTables {
     std::mutex lock;
     std::vector<uint8_t> rows[kFrameViewMetricCount];
@@ -59,7 +59,9 @@ struct FrameViewTables {
     const uint8_t* Row(int table, size_t index) const;
 };
 
-extern FrameViewTables FrameViewMetrics;
+// Never destroyed: an SDK call that outlived shut-down's bounded stop may
+// still fill the rows and take the lock while the program's statics go.
+extern FrameViewTables& FrameViewMetrics;
 extern void* FrameViewConnection;
 extern HANDLE FrameViewThread;
 extern std::atomic<unsigned char> FrameViewStop;
@@ -104,5 +106,7 @@ void StartFrameViewReader(LPTHREAD_START_ROUTINE reader);
 bool StopFrameViewReader(DWORD waitMs);
 
 // With fresh data: copies the FrameView values onto `readings` (indexed by
-// the tile quantities) for card `gpu` and clears the flag. False without.
+// the tile quantities) for card `gpu` and clears the flag. False without, and
+// while the reader holds the tables: a fill that hangs in the SDK must not
+// hold the UI thread.
 bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings);

@@ -26,17 +26,21 @@ constexpr wchar_t kDebugModeText[] =
 
 using QueryFunction = void*(__cdecl*)(uint32_t);
 
-std::mutex g_loaderLock;
 HMODULE g_driver = nullptr;
 bool g_driverTried = false;
 const wchar_t* g_driverLibrary = kDriverLibrary;
 QueryFunction g_query = nullptr;
 
 // A job that shut-down's bounded wait left running still calls the driver
-// while the program's statics are destroyed: the table is never freed.
+// while the program's statics are destroyed: the table and its lock are
+// never freed.
 std::unordered_map<uint32_t, void*>& Functions() {
     static auto* table = new std::unordered_map<uint32_t, void*>;
     return *table;
+}
+std::mutex& LoaderLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 void ShowDebugModeBox(const wchar_t* text, const wchar_t* caption) {
@@ -59,13 +63,13 @@ HMODULE LoadDriverFromSystemFolder() {
 }  // namespace
 
 void UseDriverLibrary(const wchar_t* fileName) {
-    std::lock_guard<std::mutex> guard(g_loaderLock);
+    std::lock_guard<std::mutex> guard(LoaderLock());
     if (!g_driverTried && fileName && *fileName && !wcschr(fileName, L'\\') && !wcschr(fileName, L'/'))
         g_driverLibrary = fileName;
 }
 
 void* QueryNvInterface(uint32_t id) {
-    std::lock_guard<std::mutex> guard(g_loaderLock);
+    std::lock_guard<std::mutex> guard(LoaderLock());
     if (!g_driverTried) {
         g_driverTried = true;
         g_driver = LoadDriverFromSystemFolder();

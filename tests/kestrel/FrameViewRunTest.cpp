@@ -162,4 +162,51 @@ TEST(FrameViewRun, HungPollHoldsTheCloseOnlyForTheBoundedStop) {
     testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
 }
 
+// A reader stuck in the query that fills the rows, with the tables locked:
+// a poll and the close go on at once, and the rows the SDK was handed are
+// still there when its call returns as the program ends (the test build holds
+// the process's end until then, past the destruction of its statics).
+TEST(FrameViewRun, HungRowQueryKeepsItsRowsAndHoldsNeitherPollNorClose) {
+    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+    ASSERT_EQ(FindWindowW(L"#32770", L"Corvane"), nullptr);
+    testsupport::SimDriver sim;
+    sim.configure("card");
+    SetText(kAppPath, L"FvSDK", L"1");
+    std::wstring scenario = testsupport::ArtifactPath(L"fv_rows_hang_scenario.txt");
+    std::wstring log = testsupport::ArtifactPath(L"fv_rows_hang_log.txt");
+    DeleteFileW(log.c_str());
+    // Rows enough for a table the heap gives back to the system when freed.
+    const std::string rows = "rows metric=0x567A179A gpu=0 count=20000 value=1800\n";
+    WriteText(scenario, rows);
+
+    testsupport::ChildProcess kestrel;
+    ASSERT_TRUE(kestrel.start(testsupport::ProgramFolder() + L"KestrelTrusting.exe", L"",
+                              {L"FVSIM_SCENARIO=" + scenario, L"FVSIM_LOG=" + log,
+                               L"KESTREL_TEST_READER_EXIT_WAIT_MS=40000"}));
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(main, testsupport::kKestrelBusyCount, 0, 0) == 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("query-rows") != std::string::npos; }, 8000));
+    WriteText(scenario, "hang rows=12000\n" + rows);
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("rows-hang") != std::string::npos; }, 8000));
+    // A poll while the reader holds the tables, then the close.
+    PostMessageW(main, WM_TIMER, 12303, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(main); }, 7000)) << "the close waited for the hung query";
+    EXPECT_EQ(kestrel.wait(40000), 0u) << "the program as the hung call came back";
+    std::string text = ReadText(log);
+    // The hung call came back, and filled its rows, while the program still ran.
+    size_t hang = text.rfind("rows-hang");
+    EXPECT_NE(text.find("query-rows", hang), std::string::npos) << text.substr(hang);
+    EXPECT_EQ(text.find("BAD_"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
+    size_t destroy = text.find("destroy");
+    if (destroy != std::string::npos) {
+        size_t next = text.find('\n', destroy) + 1;
+        EXPECT_TRUE(next == text.size() || text.compare(next, 8, "shutdown") == 0) << text;
+    }
+    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+}
+
 }  // namespace
