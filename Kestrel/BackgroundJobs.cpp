@@ -99,3 +99,11 @@ bool WaitForTrackedJobs(DWORD timeoutMs) {
         WaitForSingleObject(running.front(), timeoutMs - spent);
     }
 }
+
+bool WaitForJobsAtShutdown(const JobsShutdownWait& wait, int waits, DWORD waitMs) {
+    const DWORD budget = static_cast<DWORD>(waits) * waitMs;
+    const DWORD start = wait.now();
+    for (int n = 0; n < waits && wait.busy(); ++n) wait.pause(waitMs);
+    const DWORD spent = wait.now() - start;
+    return wait.threadsEnded(spent < budget ? budget - spent : 0);
+}

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 // What a job reports around its run. A busy-count job raises the main
 // window's busy count before its thread starts and lowers it as its last act;
 // a wait-box job begins the wait box before its thread starts and posts the
@@ -40,3 +42,16 @@ bool TrackBackgroundJob(HANDLE thread);
 // Waits until every tracked job has ended, at most `timeoutMs` in all.
 // True when none is left running.
 bool WaitForTrackedJobs(DWORD timeoutMs);
+
+// Shut-down's wait for the jobs, on one budget of `waits` x `waitMs`: first
+// until the busy count falls to zero, pausing `waitMs` at a time, then for
+// the jobs' threads with only what is left of the budget (a busy end is a
+// job's last act). The clock and the waits are the caller's, so that tests
+// can run the budget on a clock of their own.
+struct JobsShutdownWait {
+    std::function<bool()> busy;                    // takes the posted ends; true while a job still counts
+    std::function<DWORD()> now;                    // milliseconds
+    std::function<void(DWORD)> pause;
+    std::function<bool(DWORD)> threadsEnded;       // waits at most that long; true when none runs
+};
+bool WaitForJobsAtShutdown(const JobsShutdownWait& wait, int waits, DWORD waitMs);

@@ -928,21 +928,20 @@ void CKsDlg::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 bool CKsDlg::WaitForBackgroundJobs() {
-    const DWORD limit = static_cast<DWORD>(kBusyWaits) * kBusyWaitMs;
-    const DWORD start = GetTickCount();
+    JobsShutdownWait wait;
     // The jobs report their end by posted messages: take them from the queue
     // while waiting, or the count could never fall.
-    for (int wait = 0; wait < kBusyWaits && BusyCounter > 0; ++wait) {
+    wait.busy = [this] {
         MSG msg;
         while (BusyCounter > 0 && PeekMessageW(&msg, m_hWnd, WM_BUSYCOUNT, WM_BUSYCOUNT, PM_REMOVE)) {
             OnBusyCount(msg.wParam, msg.lParam);
         }
-        if (BusyCounter > 0) Sleep(kBusyWaitMs);
-    }
-    // The busy end is a job's last act: what is left of its thread needs no
-    // wait of its own, only the rest of the same bound.
-    DWORD spent = GetTickCount() - start;
-    return WaitForTrackedJobs(spent < limit ? limit - spent : 0);
+        return BusyCounter > 0;
+    };
+    wait.now = [] { return GetTickCount(); };
+    wait.pause = [](DWORD ms) { Sleep(ms); };
+    wait.threadsEnded = WaitForTrackedJobs;
+    return WaitForJobsAtShutdown(wait, kBusyWaits, kBusyWaitMs);
 }
 
 void CKsDlg::OnDestroy() {

@@ -128,6 +128,50 @@ TEST(BackgroundJobs, StartsComeBeforeTheThreadAndAFailedStartStillEnds) {
     g_reports = nullptr;
 }
 
+// Shut-down's one budget of 64 x 100 ms, on a clock that moves only as the
+// wait pauses and as the threads take their time.
+TEST(BackgroundJobs, ShutDownWaitsOnceForTheBusyCountAndTheThreads) {
+    constexpr DWORD kNever = 0xFFFFFFFF;
+    struct Case {
+        const char* name;
+        DWORD busyEndsAt;    // when the last busy end has come
+        DWORD threadsNeed;   // how long the threads still run after it
+        DWORD threadBudget;  // what the threads are given
+        DWORD elapsed;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"busy count ends after 2 s", 2000, 300, 4400, 2300, true},
+        {"threads outlast what is left", 2000, 9000, 4400, 6400, false},
+        {"busy count never ends", kNever, 500, 0, 6400, false},
+        {"no jobs", 0, 0, 6400, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DWORD clock = 1000000;  // any start: only differences count
+        const DWORD start = clock;
+        DWORD given = kNever;
+        int pauses = 0;
+        JobsShutdownWait wait;
+        wait.busy = [&] { return c.busyEndsAt == kNever || clock - start < c.busyEndsAt; };
+        wait.now = [&] { return clock; };
+        wait.pause = [&](DWORD ms) {
+            EXPECT_EQ(ms, 100u);
+            clock += ms;
+            ++pauses;
+        };
+        wait.threadsEnded = [&](DWORD ms) {
+            given = ms;
+            clock += c.threadsNeed < ms ? c.threadsNeed : ms;
+            return c.threadsNeed <= ms;
+        };
+        EXPECT_EQ(WaitForJobsAtShutdown(wait, 64, 100), c.ended);
+        EXPECT_EQ(given, c.threadBudget);
+        EXPECT_EQ(clock - start, c.elapsed);
+        EXPECT_LE(pauses, 64);
+    }
+}
+
 struct PointWrite {
     uint32_t point;
     int32_t kHz;
