@@ -4,17 +4,26 @@
 # program target depends on its skin and simulated libraries), and starts
 # build/bin/<program>.exe under Wine on the simulated card. With a DISPLAY it
 # runs there until you quit it. Without one it runs on Xvfb until its window
-# shows what the run script promises (await-window.exe <ready check>: kestrel
-# or vireo), for at most <seconds>; then it saves build/artifacts/<screenshot>
-# (of the window with that title when one is given and found, else of the
-# screen) and says where. When the bound passes first, or the program ends
-# first, it says so and still saves what the screen shows.
+# shows what the run script promises (await-window.exe <ready check>: kestrel,
+# kestrel-tray when Kestrel's arguments hold /A, or vireo), for at most
+# <seconds>; then it saves build/artifacts/<screenshot> (of the window with
+# that title when one is given and found, else of the screen) and says where.
+# When the bound passes first, or the program ends first, it says so and still
+# saves what the screen shows.
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 PROGRAM="$1"; BOUND="$2"; SHOT_NAME="$3"; READY="$4"; TITLE="$5"
 shift 5 2>/dev/null || shift $#
+# Kestrel started with /A (found as the program finds it: anywhere in the
+# upper-cased arguments) keeps its window in the notification area.
+if [ "$READY" = kestrel ]; then
+  case "$(printf '%s ' "$@" | tr '[:lower:]' '[:upper:]')" in
+  */A*) READY=kestrel-tray ;;
+  esac
+fi
 case "$READY" in
 kestrel) PROMISE="the first poll's readings in the tiles" ;;
+kestrel-tray) PROMISE="the first poll's readings in the tiles of its hidden window" ;;
 vireo) PROMISE="the result window with its result line" ;;
 *) echo "run-program.sh: unknown ready check '$READY'" >&2; exit 2 ;;
 esac
@@ -66,7 +75,12 @@ done
 rm -f "$SHOT.next.png"
 "$B/wine/wine-setup.sh" stop
 case "$ready" in
-0) echo "$PROGRAM ran on Xvfb and showed $PROMISE; screenshot: $SHOT" ;;
+0)
+  if [ "$READY" = kestrel-tray ]; then
+    echo "$PROGRAM ran on Xvfb in the notification area, as /A asks (its window stays hidden until the icon is clicked), and its tiles show the first poll's readings; screenshot of the screen with the icon: $SHOT"
+  else
+    echo "$PROGRAM ran on Xvfb and showed $PROMISE; screenshot: $SHOT"
+  fi ;;
 ended) echo "$PROGRAM ended before it showed $PROMISE; the screenshot shows the screen as it was: $SHOT"; exit 1 ;;
 1) echo "$PROGRAM did not show $PROMISE within $BOUND s (a busy machine? give more seconds); the screenshot shows the screen as it was: $SHOT"; exit 1 ;;
 *) echo "the window check did not run (code $ready); the screenshot shows the screen as it was: $SHOT"; exit 1 ;;

@@ -1,9 +1,11 @@
 // await-window.exe <what> <seconds>: waits until a program's window shows
 // what its run script promises, then has the window paint what it holds, so
 // that a screenshot taken next shows it.
-//   kestrel  Kestrel's main window, visible, its tiles past their placeholders
-//            (the first monitor poll has read the card)
-//   vireo    vireo's result window "Vireo", visible, its result line filled
+//   kestrel       Kestrel's main window, visible, its tiles past their
+//                 placeholders (the first monitor poll has read the card)
+//   kestrel-tray  the same window started with "/A": there but hidden in the
+//                 notification area, its tiles past their placeholders
+//   vireo         vireo's result window "Vireo", visible, its result line filled
 // Ends with 0 when the window is ready, 1 when the seconds passed first, 2 on
 // a wrong call.
 #include <windows.h>
@@ -18,6 +20,8 @@ namespace {
 
 constexpr DWORD kPollMs = 200;
 constexpr wchar_t kResultTitle[] = L"Vireo";
+constexpr wchar_t kMainClass[] = L"#32770";
+constexpr wchar_t kMainTitle[] = L"Corvane";
 
 std::wstring TextOf(HWND window) {
     wchar_t text[260] = L"";
@@ -68,24 +72,37 @@ HWND FindReady(ReadyCheck ready) {
     return search.found;
 }
 
-ReadyCheck CheckFor(const wchar_t* what) {
-    if (wcscmp(what, L"kestrel") == 0) return TilesRead;
-    if (wcscmp(what, L"vireo") == 0) return ResultLineFilled;
+// A window in the notification area is hidden, so no walk over the visible
+// windows finds it: look it up by class and title.
+HWND FindHiddenMainWindow() {
+    HWND main = FindWindowW(kMainClass, kMainTitle);
+    return main && !IsWindowVisible(main) && TilesRead(main) ? main : nullptr;
+}
+
+// What each check waits for; null for a wrong name.
+HWND FindReadyFor(const wchar_t* what) {
+    if (wcscmp(what, L"kestrel") == 0) return FindReady(TilesRead);
+    if (wcscmp(what, L"kestrel-tray") == 0) return FindHiddenMainWindow();
+    if (wcscmp(what, L"vireo") == 0) return FindReady(ResultLineFilled);
     return nullptr;
+}
+
+bool KnownCheck(const wchar_t* what) {
+    return wcscmp(what, L"kestrel") == 0 || wcscmp(what, L"kestrel-tray") == 0 || wcscmp(what, L"vireo") == 0;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    ReadyCheck ready = argc == 3 ? CheckFor(argv[1]) : nullptr;
+    const bool known = argc == 3 && KnownCheck(argv[1]);
     long seconds = argc == 3 ? wcstol(argv[2], nullptr, 10) : 0;
-    if (!ready || seconds <= 0) {
-        fwprintf(stderr, L"usage: await-window.exe kestrel|vireo <seconds>\n");
+    if (!known || seconds <= 0) {
+        fwprintf(stderr, L"usage: await-window.exe kestrel|kestrel-tray|vireo <seconds>\n");
         return 2;
     }
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000u;
     for (;;) {
-        if (HWND window = FindReady(ready)) {
+        if (HWND window = FindReadyFor(argv[1])) {
             // Paint what is still waiting to be painted, children included.
             RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
             return 0;
