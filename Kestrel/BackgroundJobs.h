@@ -49,9 +49,9 @@ bool WaitForTrackedJobs(DWORD timeoutMs);
 // job's last act). The clock and the waits are the caller's, so that tests
 // can run the budget on a clock of their own.
 struct JobsShutdownWait {
-    std::function<bool()> busy;                    // takes the posted ends; true while a job still counts
-    std::function<DWORD()> now;                    // milliseconds
+    std::function<bool()> busy;               // takes the posted ends; true while a job still counts
+    std::function<DWORD()> now;               // milliseconds
     std::function<void(DWORD)> pause;
-    std::function<bool(DWORD)> threadsEnded;       // waits at most that long; true when none runs
+    std::function<bool(DWORD)> threadsEnded;  // waits at most that long; true when none runs
 };
 bool WaitForJobsAtShutdown(const JobsShutdownWait& wait, int waits, DWORD waitMs);

@@ -72,6 +72,8 @@ HWND FindReady(ReadyCheck ready) {
     return search.found;
 }
 
+HWND FindShownMainWindow() { return FindReady(TilesRead); }
+
 // A window in the notification area is hidden, so no walk over the visible
 // windows finds it: look it up by class and title.
 HWND FindHiddenMainWindow() {
@@ -79,30 +81,37 @@ HWND FindHiddenMainWindow() {
     return main && !IsWindowVisible(main) && TilesRead(main) ? main : nullptr;
 }
 
-// What each check waits for; null for a wrong name.
-HWND FindReadyFor(const wchar_t* what) {
-    if (wcscmp(what, L"kestrel") == 0) return FindReady(TilesRead);
-    if (wcscmp(what, L"kestrel-tray") == 0) return FindHiddenMainWindow();
-    if (wcscmp(what, L"vireo") == 0) return FindReady(ResultLineFilled);
-    return nullptr;
-}
+HWND FindVireoResult() { return FindReady(ResultLineFilled); }
 
-bool KnownCheck(const wchar_t* what) {
-    return wcscmp(what, L"kestrel") == 0 || wcscmp(what, L"kestrel-tray") == 0 || wcscmp(what, L"vireo") == 0;
+struct Check {
+    const wchar_t* name;
+    HWND (*findReady)();
+};
+const Check kChecks[] = {
+    {L"kestrel", FindShownMainWindow},
+    {L"kestrel-tray", FindHiddenMainWindow},
+    {L"vireo", FindVireoResult},
+};
+
+const Check* CheckNamed(const wchar_t* name) {
+    for (const Check& check : kChecks) {
+        if (wcscmp(check.name, name) == 0) return &check;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool known = argc == 3 && KnownCheck(argv[1]);
+    const Check* check = argc == 3 ? CheckNamed(argv[1]) : nullptr;
     long seconds = argc == 3 ? wcstol(argv[2], nullptr, 10) : 0;
-    if (!known || seconds <= 0) {
+    if (!check || seconds <= 0) {
         fwprintf(stderr, L"usage: await-window.exe kestrel|kestrel-tray|vireo <seconds>\n");
         return 2;
     }
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000u;
     for (;;) {
-        if (HWND window = FindReadyFor(argv[1])) {
+        if (HWND window = check->findReady()) {
             // Paint what is still waiting to be painted, children included.
             RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
             return 0;

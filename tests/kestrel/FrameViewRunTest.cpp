@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Artifacts.h"
 #include "KestrelSession.h"
@@ -124,71 +125,80 @@ TEST(FrameViewRun, RowsReachTheTilesAndShutDownStopsTheReaderFirst) {
     testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
 }
 
+// Kestrel's trusting build on a FrameView scenario whose calls can hang.
+class FrameViewHang : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+        ASSERT_EQ(FindWindowW(L"#32770", L"Corvane"), nullptr);
+        sim.configure("card");
+        SetText(kAppPath, L"FvSDK", L"1");
+    }
+    void TearDown() override {
+        kestrel.kill();
+        testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+    }
+
+    // Starts the program on `text` (files named after `name`) and waits for its window.
+    void Start(const std::wstring& name, const std::string& text, const std::vector<std::wstring>& env = {}) {
+        scenario = testsupport::ArtifactPath(name + L"_scenario.txt");
+        log = testsupport::ArtifactPath(name + L"_log.txt");
+        DeleteFileW(log.c_str());
+        WriteText(scenario, text);
+        std::vector<std::wstring> all = {L"FVSIM_SCENARIO=" + scenario, L"FVSIM_LOG=" + log};
+        all.insert(all.end(), env.begin(), env.end());
+        ASSERT_TRUE(kestrel.start(testsupport::ProgramFolder() + L"KestrelTrusting.exe", L"", all));
+        ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
+    }
+    bool LogHas(const char* entry) const { return ReadText(log).find(entry) != std::string::npos; }
+    // The start's profile jobs are done: the close has only the reader to wait for.
+    bool JobsDone() const { return SendMessageW(main, testsupport::kKestrelBusyCount, 0, 0) == 0; }
+
+    // Nothing was called on a connection pulled away from the reader: after
+    // a destroy only the SDK's own shut-down may follow.
+    static void ExpectTheConnectionLeftToTheCall(const std::string& text) {
+        EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
+        EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
+        size_t destroy = text.find("destroy");
+        if (destroy != std::string::npos) {
+            size_t next = text.find('\n', destroy) + 1;
+            EXPECT_TRUE(next == text.size() || text.compare(next, 8, "shutdown") == 0) << text;
+        }
+    }
+
+    testsupport::SimDriver sim;
+    testsupport::ChildProcess kestrel;
+    std::wstring scenario, log;
+    HWND main = nullptr;
+};
+
 // A reader stuck in an SDK poll that outlasts shut-down: the window still
 // closes and the program ends at once, leaving the connection to the call.
-TEST(FrameViewRun, HungPollHoldsTheCloseOnlyForTheBoundedStop) {
-    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
-    ASSERT_EQ(FindWindowW(L"#32770", L"Corvane"), nullptr);
-    testsupport::SimDriver sim;
-    sim.configure("card");
-    SetText(kAppPath, L"FvSDK", L"1");
-    std::wstring scenario = testsupport::ArtifactPath(L"fv_hang_scenario.txt");
-    std::wstring log = testsupport::ArtifactPath(L"fv_hang_log.txt");
-    DeleteFileW(log.c_str());
-    WriteText(scenario, "hang poll=15000\nrow metric=0x6C4B1348 value=144.5\n");
-
-    testsupport::ChildProcess kestrel;
-    ASSERT_TRUE(kestrel.start(testsupport::ProgramFolder() + L"KestrelTrusting.exe", L"",
-                              {L"FVSIM_SCENARIO=" + scenario, L"FVSIM_LOG=" + log}));
-    HWND main = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("poll-hang") != std::string::npos; }, 8000));
-    // The start's profile jobs are done: the close has only the reader to wait for.
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(main, testsupport::kKestrelBusyCount, 0, 0) == 0; }, 20000));
+TEST_F(FrameViewHang, HungPollHoldsTheCloseOnlyForTheBoundedStop) {
+    Start(L"fv_hang", "hang poll=15000\nrow metric=0x6C4B1348 value=144.5\n");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return LogHas("poll-hang"); }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return JobsDone(); }, 20000));
     PostMessageW(main, WM_CLOSE, 0, 0);
     // About 4 s here: the reader's 2.5 s bound and Wine ending the process.
     EXPECT_EQ(kestrel.wait(7000), 0u) << "the close waited for the hung poll";
     if (kestrel.running()) kestrel.wait(20000);  // the log is complete once it has ended
-    std::string text = ReadText(log);
-    EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
-    EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
-    // Nothing was called on a connection pulled away from the reader: after
-    // a destroy only the SDK's own shut-down may follow.
-    size_t destroy = text.find("destroy");
-    if (destroy != std::string::npos) {
-        size_t next = text.find('\n', destroy) + 1;
-        EXPECT_TRUE(next == text.size() || text.compare(next, 8, "shutdown") == 0) << text;
-    }
-    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+    ExpectTheConnectionLeftToTheCall(ReadText(log));
 }
 
 // A reader stuck in the query that fills the rows, with the tables locked:
 // a poll and the close go on at once, and the rows the SDK was handed are
 // still there when its call returns as the program ends (the test build holds
 // the process's end until then, past the destruction of its statics).
-TEST(FrameViewRun, HungRowQueryKeepsItsRowsAndHoldsNeitherPollNorClose) {
-    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
-    ASSERT_EQ(FindWindowW(L"#32770", L"Corvane"), nullptr);
-    testsupport::SimDriver sim;
-    sim.configure("card");
-    SetText(kAppPath, L"FvSDK", L"1");
-    std::wstring scenario = testsupport::ArtifactPath(L"fv_rows_hang_scenario.txt");
-    std::wstring log = testsupport::ArtifactPath(L"fv_rows_hang_log.txt");
-    DeleteFileW(log.c_str());
+TEST_F(FrameViewHang, HungRowQueryKeepsItsRowsAndHoldsNeitherPollNorClose) {
     // Rows enough for a table the heap gives back to the system when freed.
     const std::string rows = "rows metric=0x567A179A gpu=0 count=20000 value=1800\n";
-    WriteText(scenario, rows);
-
-    testsupport::ChildProcess kestrel;
-    ASSERT_TRUE(kestrel.start(testsupport::ProgramFolder() + L"KestrelTrusting.exe", L"",
-                              {L"FVSIM_SCENARIO=" + scenario, L"FVSIM_LOG=" + log,
-                               L"KESTREL_TEST_READER_EXIT_WAIT_MS=40000"}));
-    HWND main = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (main = FindWindowW(L"#32770", L"Corvane")) != nullptr; }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(main, testsupport::kKestrelBusyCount, 0, 0) == 0; }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("query-rows") != std::string::npos; }, 8000));
+    Start(L"fv_rows_hang", rows, {L"KESTREL_TEST_READER_EXIT_WAIT_MS=40000"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return JobsDone(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return LogHas("query-rows"); }, 8000));
     WriteText(scenario, "hang rows=12000\n" + rows);
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("rows-hang") != std::string::npos; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return LogHas("rows-hang"); }, 8000));
     // A poll while the reader holds the tables, then the close.
     PostMessageW(main, WM_TIMER, 12303, 0);
     PostMessageW(main, WM_CLOSE, 0, 0);
@@ -199,14 +209,7 @@ TEST(FrameViewRun, HungRowQueryKeepsItsRowsAndHoldsNeitherPollNorClose) {
     size_t hang = text.rfind("rows-hang");
     EXPECT_NE(text.find("query-rows", hang), std::string::npos) << text.substr(hang);
     EXPECT_EQ(text.find("BAD_"), std::string::npos) << text;
-    EXPECT_EQ(text.find("AFTER_DESTROY"), std::string::npos) << text;
-    EXPECT_EQ(text.find("DURING_CALL"), std::string::npos) << text;
-    size_t destroy = text.find("destroy");
-    if (destroy != std::string::npos) {
-        size_t next = text.find('\n', destroy) + 1;
-        EXPECT_TRUE(next == text.size() || text.compare(next, 8, "shutdown") == 0) << text;
-    }
-    testsupport::DeleteKeyTree(HKEY_CURRENT_USER, L"Software\\Kovra");
+    ExpectTheConnectionLeftToTheCall(text);
 }
 
 }  // namespace
