@@ -8,7 +8,7 @@
 // Config, one statement a line ("#" starts a comment):
 //   tag <word>                 pipes are \\.\pipe\corvane-panel-<tag>-<device>
 //   log <path>                 what happened, one line each (below)
-//   list <path>                written once the pipes exist: Vellum's device list
+//   list <path>                written whole once the pipes exist: Vellum's device list
 //   device <name> vid=<n> pid=<n> page=<n> usage=<n> [answer=<ms>] [plugged=0]
 //          [buffer=<bytes>]   what the pipe holds unread (default 4096)
 //
@@ -100,7 +100,11 @@ struct Device {
     std::atomic<bool> plugged{true};
     std::atomic<bool> stalled{false};  // reads nothing: a writer's transfer pends
     DWORD buffer = kPipeBuffer;
-    HANDLE unplugged = nullptr;    // manual reset, set while unplugged
+    // Both manual reset and set while unplugged. The listeners stop first, so
+    // that a session's end can never be followed by a fresh open of a device
+    // that is going away, as a real unplugged panel cannot be opened either.
+    HANDLE listenersStop = nullptr;
+    HANDLE unplugged = nullptr;
     // Two listeners, so that an instance is ready while the other has just been
     // taken: Vellum opens every candidate twice in a row (product ids 1 and 2).
     std::thread listeners[2];
@@ -115,9 +119,9 @@ public:
     OVERLAPPED o{};
 };
 
-// Waits for `o` or for the device to go; false when the device went.
-bool WaitOrGone(Device& d, HANDLE pipe, Overlapped& o, DWORD timeoutMs, bool& timedOut) {
-    HANDLE events[] = {o.o.hEvent, d.unplugged, g_quitEvent};
+// Waits for `o` or for `gone`; false when `gone` came first.
+bool WaitOrGone(HANDLE gone, HANDLE pipe, Overlapped& o, DWORD timeoutMs, bool& timedOut) {
+    HANDLE events[] = {o.o.hEvent, gone, g_quitEvent};
     DWORD w = WaitForMultipleObjects(3, events, FALSE, timeoutMs);
     timedOut = w == WAIT_TIMEOUT;
     if (w == WAIT_OBJECT_0 || timedOut) return true;
@@ -134,7 +138,7 @@ void SendInputReport(Device& d, HANDLE pipe, unsigned counter) {
     DWORD n = 0;
     if (!WriteFile(pipe, report, kReportBytes, nullptr, &o.o) && GetLastError() != ERROR_IO_PENDING) return;
     bool timedOut = false;
-    if (WaitOrGone(d, pipe, o, 1000, timedOut) && !timedOut && GetOverlappedResult(pipe, &o.o, &n, FALSE))
+    if (WaitOrGone(d.unplugged, pipe, o, 1000, timedOut) && !timedOut && GetOverlappedResult(pipe, &o.o, &n, FALSE))
         Log(d.name, "answer " + std::to_string(counter));
 }
 
@@ -177,7 +181,7 @@ void Session(Device& d, HANDLE pipe, unsigned number) {
             pending = true;
         }
         bool timedOut = false;
-        if (!WaitOrGone(d, pipe, read, 50, timedOut)) {
+        if (!WaitOrGone(d.unplugged, pipe, read, 50, timedOut)) {
             gone = true;
             break;
         }
@@ -232,7 +236,7 @@ void Listen(Device& d, HANDLE pipe) {
         if (!connected && e == ERROR_IO_PENDING) {
             bool timedOut = false;
             DWORD ignored = 0;
-            connected = WaitOrGone(d, pipe, connect, INFINITE, timedOut) &&
+            connected = WaitOrGone(d.listenersStop, pipe, connect, INFINITE, timedOut) &&
                         GetOverlappedResult(pipe, &connect.o, &ignored, FALSE);
         }
         if (!connected) {
@@ -261,6 +265,7 @@ void JoinSessions(Device& d) {
 
 void Plug(Device& d) {
     d.plugged = true;
+    ResetEvent(d.listenersStop);
     ResetEvent(d.unplugged);
     // The first instances exist before Plug returns, so the device list is
     // only written once every plugged device can be opened.
@@ -269,9 +274,10 @@ void Plug(Device& d) {
 
 void Unplug(Device& d) {
     d.plugged = false;
-    SetEvent(d.unplugged);
+    SetEvent(d.listenersStop);
     for (auto& l : d.listeners)
         if (l.joinable()) l.join();
+    SetEvent(d.unplugged);
     JoinSessions(d);
 }
 
@@ -409,17 +415,26 @@ int main(int argc, char** argv) {
                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     std::string list;
     for (auto& d : g_devices) {
+        d->listenersStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         d->unplugged = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         std::wstring pipe = PipeName(d->name);
         char entry[400];
         snprintf(entry, sizeof entry, "%ls 0x%04X %u 0x%04X 0x%04X\r\n", pipe.c_str(), d->vid, d->pid, d->page, d->usage);
         list += entry;
         if (d->plugged) Plug(*d);
-        else SetEvent(d->unplugged);
+        else {
+            SetEvent(d->listenersStop);
+            SetEvent(d->unplugged);
+        }
     }
+    // Written aside and renamed, so that whoever sees the list sees all of it.
     if (!listPath.empty()) {
-        std::ofstream out(listPath, std::ios::binary | std::ios::trunc);
-        out << list;
+        std::string part = listPath + ".part";
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << list;
+        }
+        MoveFileExA(part.c_str(), listPath.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
     ServeControl();
     for (auto& d : g_devices) Unplug(*d);

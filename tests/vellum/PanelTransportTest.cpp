@@ -59,6 +59,21 @@ int Balloons(const std::wstring& entry) {
     return n;
 }
 
+// Every balloon so far, for a failure's message.
+std::string BalloonTrail() {
+    std::lock_guard<std::mutex> guard(g_balloonLock);
+    std::string trail;
+    for (const auto& b : g_balloons) trail += std::string(b.begin(), b.end()) + " ";
+    return trail;
+}
+
+// What the panel saw, for a failure's message.
+std::string PanelTrail(const StandInPanel& panel) {
+    std::string trail;
+    for (const PanelEvent& e : panel.events()) trail += std::to_string(e.ms) + " " + e.device + " " + e.event + "\n";
+    return trail;
+}
+
 std::vector<std::wstring> WrongNotes() {
     std::lock_guard<std::mutex> guard(g_balloonLock);
     return g_wrongNotes;
@@ -236,18 +251,18 @@ TEST_F(PanelTransport, WorkerReconnectsAfterUnplugWithOneBalloonEach) {
     EXPECT_EQ(link.ReportPending, 0);
 
     ASSERT_EQ(panel.command("unplug panel"), "ok");
-    ASSERT_TRUE(WaitFor([&] { return Balloons(kDisconnected) == 1; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return Balloons(kDisconnected) >= 1; }, 8000));
     Sleep(2500);  // searching: about two rounds a second, and no further balloon
-    EXPECT_EQ(Balloons(kDisconnected), 1);
-    EXPECT_EQ(Balloons(kConnected), 1);
+    EXPECT_EQ(Balloons(kDisconnected), 1) << BalloonTrail();
+    EXPECT_EQ(Balloons(kConnected), 1) << BalloonTrail();
 
     ASSERT_EQ(panel.command("replug panel"), "ok");
     ASSERT_TRUE(WaitFor([&] { return Balloons(kConnected) == 2; }, 4000));
     Tick(5);
     ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() == 2; }, 3000));
     EXPECT_EQ(panel.reports("panel")[1].bytes[20], 5);  // the second report's seconds byte
-    EXPECT_EQ(Balloons(kDisconnected), 1);
-    EXPECT_EQ(panel.count("panel", "connect"), 2);
+    EXPECT_EQ(Balloons(kDisconnected), 1) << BalloonTrail();
+    EXPECT_EQ(panel.count("panel", "connect"), 2) << PanelTrail(panel);
 }
 
 TEST_F(PanelTransport, SilentPanelKeepsTheLinkAndStopEndsWithinASecond) {
