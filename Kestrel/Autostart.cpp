@@ -21,6 +21,14 @@ bool RegisterOrRemove(bool install, const wchar_t* programPath, LogonTaskRegistr
     return programPath && programPath[0] && registrar(ProductTitle, programPath, L"/A", 0) == 0;
 }
 
+// The program's own path read into room for `capacity` characters; a path
+// that does not fit registers no task.
+bool InstallWithOwnPath(AutostartAsker asker, bool install, unsigned capacity, LogonTaskRegistrar registrar) {
+    std::vector<wchar_t> self(capacity, L'\0');
+    const bool whole = OwnProgramPath(self.data(), capacity);
+    return InstallAutostart(asker, install, whole ? self.data() : nullptr, registrar);
+}
+
 }  // namespace
 
 bool InstallAutostart(AutostartAsker asker, bool install, const wchar_t* programPath, LogonTaskRegistrar registrar) {
@@ -37,15 +45,11 @@ bool InstallAutostart(AutostartAsker asker, bool install, const wchar_t* program
 }
 
 bool InstallAutostartFromSwitch(bool install, LogonTaskRegistrar registrar) {
-    std::vector<wchar_t> self(kLongPathLength, L'\0');
-    const bool whole = OwnProgramPath(self.data(), kLongPathLength);
-    return InstallAutostart(AutostartAsker::Switch, install, whole ? self.data() : nullptr, registrar);
+    return InstallWithOwnPath(AutostartAsker::Switch, install, kLongPathLength, registrar);
 }
 
 bool InstallAutostartFromSettings(bool install, LogonTaskRegistrar registrar) {
-    wchar_t self[kPathLength];
-    const bool whole = OwnProgramPath(self, kPathLength);
-    return InstallAutostart(AutostartAsker::SettingsBox, install, whole ? self : nullptr, registrar);
+    return InstallWithOwnPath(AutostartAsker::SettingsBox, install, kPathLength, registrar);
 }
 
 bool OwnProgramPath(wchar_t* path, unsigned capacity) {
