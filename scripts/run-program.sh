@@ -2,7 +2,8 @@
 # run-program.sh <program> <seconds> <screenshot> <ready check> [window title] [arguments]
 # Builds <program> in the 64-bit tree, with only what it needs to run (each
 # program target depends on its skin and simulated libraries), and starts
-# build/bin/<program>.exe under Wine on the simulated card. With a DISPLAY it
+# it under Wine on the simulated card: Kestrel as build/bin/Kestrel.exe, a
+# companion program from the skin folder beside it, build/bin/UI/. With a DISPLAY it
 # runs there until you quit it. Without one it runs on Xvfb until its window
 # shows what the run script promises (await-window.exe <ready check>: kestrel,
 # kestrel-tray when Kestrel's arguments hold /A, or vireo), for at most
@@ -29,14 +30,18 @@ vireo) PROMISE="the result window with its result line" ;;
 esac
 "$ROOT/scripts/install-deps.sh"
 B="$ROOT/build"
+case "$PROGRAM" in
+Kestrel) EXE="$B/bin/Kestrel.exe" ;;
+*) EXE="$B/bin/UI/$PROGRAM.exe" ;;
+esac
 cmake -S "$ROOT" -B "$B" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$B" -j "${JOBS:-$(nproc)}" --target "$PROGRAM" await-window
 if [ -n "$DISPLAY" ]; then
   CORVANE_KEEP_DISPLAY=1 "$B/wine/wine-setup.sh" start
-  CORVANE_KEEP_DISPLAY=1 exec "$B/wine/wine-run.sh" "$B/bin/$PROGRAM.exe" "$@"
+  CORVANE_KEEP_DISPLAY=1 exec "$B/wine/wine-run.sh" "$EXE" "$@"
 fi
 "$B/wine/wine-setup.sh" start
-"$B/wine/wine-run.sh" "$B/bin/$PROGRAM.exe" "$@" </dev/null >/dev/null 2>&1 &
+"$B/wine/wine-run.sh" "$EXE" "$@" </dev/null >/dev/null 2>&1 &
 program=$!
 "$B/wine/wine-run.sh" "$B/bin/await-window.exe" "$READY" "$BOUND" </dev/null >/dev/null &
 await=$!
