@@ -181,7 +181,7 @@ CKsDlg::CKsDlg(CWnd* parent)
     FrameViewThread = nullptr;
     FrameViewStop = 0;
     {
-        std::lock_guard<std::mutex> hold(FrameViewMetrics.lock);
+        std::lock_guard hold(FrameViewMetrics.lock);
         FrameViewMetrics.fresh = 0;
     }
 }

@@ -5,6 +5,7 @@
 #include <wintrust.h>
 
 #include <cmath>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -227,7 +228,7 @@ bool FrameViewReaderPass(void* connection, FrameViewTables& tables) {
     }
     if (FrameViewQuery(connection, entries, kFrameViewMetricCount) != kFrameViewRowsReported) return false;
     if (StopAsked()) return false;
-    std::lock_guard<std::mutex> hold(tables.lock);
+    std::lock_guard hold(tables.lock);
     int tableOf[kFrameViewMetricCount];
     for (int e = 0; e < kFrameViewMetricCount; ++e) {
         tableOf[e] = -1;
@@ -284,8 +285,8 @@ bool StopFrameViewReader(DWORD waitMs) {
     return true;
 }
 
-bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings) {
-    std::unique_lock<std::mutex> hold(tables.lock, std::try_to_lock);
+bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings, DWORD waitMs) {
+    std::unique_lock hold(tables.lock, std::chrono::milliseconds(waitMs));
     if (!hold.owns_lock() || !tables.fresh) return false;
     TakeCardValue(tables, FvGpuClock, gpu, readings[GpuClk]);
     TakeCardValue(tables, FvMemoryClock, gpu, readings[MemoryClk]);

@@ -46,9 +46,9 @@ constexpr int kFrameViewRowsReported = 2;
 
 // The tables and the fresh-data flag. The reader holds `lock` from its first
 // resize until the flag is raised; the poll from its test of the flag until
-// it is cleared, and takes nothing while the reader holds it.
+// it is cleared, and waits for a fill in progress only a short while.
 struct FrameViewTables {
-    std::mutex lock;
+    std::timed_mutex lock;
     std::vector<uint8_t> rows[kFrameViewMetricCount];
     size_t rowCount[kFrameViewMetricCount] = {};
     int fresh = 0;
@@ -105,8 +105,12 @@ void StartFrameViewReader(LPTHREAD_START_ROUTINE reader);
 // closes the thread handle, and returns true. A later call finishes the job.
 bool StopFrameViewReader(DWORD waitMs);
 
+// How long a poll waits for the reader to finish a fill: far longer than a
+// fill takes, far shorter than an SDK call that hangs, which must not hold the
+// UI thread.
+constexpr DWORD kFrameViewPollWaitMs = 100;
 // With fresh data: copies the FrameView values onto `readings` (indexed by
 // the tile quantities) for card `gpu` and clears the flag. False without, and
-// while the reader holds the tables: a fill that hangs in the SDK must not
-// hold the UI thread.
-bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings);
+// when the reader still holds the tables after `waitMs`; the flag then stays
+// up for the next poll.
+bool TakeFrameViewReadings(FrameViewTables& tables, int gpu, int* readings, DWORD waitMs = kFrameViewPollWaitMs);

@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(LoadFrameViewSdk(), 0);
         ASSERT_EQ(FrameViewCreate(&connection), 0);
         ASSERT_EQ(FrameViewSubscribe(connection), 0);
-        std::lock_guard<std::mutex> hold(FrameViewMetrics.lock);
+        std::lock_guard hold(FrameViewMetrics.lock);
         FrameViewMetrics.fresh = 0;
     }
     void TearDown() override {
@@ -98,7 +98,7 @@ TEST_F(FrameViewTest, FreshRowsReplaceTheReadingsOfTheSelectedCard) {
     };
     for (int gpu : {0, 1}) {
         {
-            std::lock_guard<std::mutex> hold(FrameViewMetrics.lock);
+            std::lock_guard hold(FrameViewMetrics.lock);
             FrameViewMetrics.fresh = 1;
         }
         int readings[kMonitorReadingCount];
@@ -153,7 +153,7 @@ TEST_F(FrameViewTest, ReaderThreadEndsOnStopBeforeTheConnectionGoes) {
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(testsupport::WaitFor(
         [] {
-            std::lock_guard<std::mutex> hold(FrameViewMetrics.lock);
+            std::lock_guard hold(FrameViewMetrics.lock);
             return FrameViewMetrics.fresh != 0;
         },
         5000));
@@ -329,6 +329,63 @@ TEST_F(FrameViewTest, PassAfterAStopLeavesTheTablesAlone) {
         std::string rest = text.substr(text.find('\n', text.find(c.hungAt)) + 1);
         EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << text;
     }
+}
+
+// Holds the tables as a fill does, from the call until Release().
+class TablesHeld {
+public:
+    TablesHeld() : holder_([this] {
+        std::lock_guard hold(FrameViewMetrics.lock);
+        SetEvent(held_);
+        WaitForSingleObject(release_, INFINITE);
+    }) {
+        WaitForSingleObject(held_, INFINITE);
+    }
+    ~TablesHeld() {
+        Release();
+        CloseHandle(held_);
+        CloseHandle(release_);
+    }
+    void Release() {
+        SetEvent(release_);
+        if (holder_.joinable()) holder_.join();
+    }
+
+private:
+    HANDLE held_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder_;
+};
+
+// A poll that meets a fill waits for it a while: a fill that ends within the
+// wait is taken by that poll; one that outlasts it leaves the fresh data,
+// flag raised, to the next poll.
+TEST_F(FrameViewTest, PollWaitsForAFillOnlySoLong) {
+    // The SDK holds the fill up 1.5 s; this poll may wait a minute for it.
+    Write("hang rows=1500\nrow metric=0x567A179A gpu=0 value=1777\nrow metric=0x74BDB13C value=321\n");
+    bool raised = false;
+    std::thread reader([&] { raised = FrameViewReaderPass(connection, FrameViewMetrics); });
+    bool hung = testsupport::WaitFor([&] { return Log().find("rows-hang") != std::string::npos; }, 5000);
+    int readings[kMonitorReadingCount];
+    for (int& r : readings) r = -7;
+    bool taken = TakeFrameViewReadings(FrameViewMetrics, 0, readings, 60000);
+    reader.join();
+    ASSERT_TRUE(hung) << Log();
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(taken) << "the poll gave up on a fill that ended within its wait";
+    EXPECT_EQ(readings[GpuClk], 1777);
+    EXPECT_EQ(readings[TGPWatts], 321);
+
+    Write(kRows);
+    ASSERT_TRUE(FrameViewReaderPass(connection, FrameViewMetrics));
+    TablesHeld fill;
+    for (int& r : readings) r = -7;
+    EXPECT_FALSE(TakeFrameViewReadings(FrameViewMetrics, 0, readings, 20));
+    EXPECT_EQ(readings[GpuClk], -7) << "nothing taken while the fill holds the tables";
+    fill.Release();
+    ASSERT_TRUE(TakeFrameViewReadings(FrameViewMetrics, 0, readings)) << "the next poll takes the fresh data";
+    EXPECT_EQ(readings[GpuClk], 1810);
+    EXPECT_EQ(readings[AvgFPS], 144);
 }
 
 TEST(FrameViewLoading, UnsignedLibraryIsRefusedAndEntriesAnswerMinusOne) {
