@@ -372,9 +372,8 @@ void OCDlg::ApplyOverclock() {
     int fps = frameRate.GetPos();
     if (!OcFrameRateIsLimit(fps, frameRate.GetRangeMax())) {
         modify_frl(0);
-    } else if (m_frameRateMoved || fps != OcFrameRateSliderPosition(static_cast<long>(dump_frl()),
-                                                                    frameRate.GetRangeMin(), frameRate.GetRangeMax())) {
-        // A limit the slider cannot hold stays as it is unless the user moved it.
+    } else if (OcFrameRateChanged(fps, static_cast<long>(dump_frl()), m_frameRateMoved, frameRate.GetRangeMin(),
+                                  frameRate.GetRangeMax())) {
         modify_frl(fps);
     }
 

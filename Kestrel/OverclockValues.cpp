@@ -35,6 +35,11 @@ int OcFrameRateSliderPosition(long limit, int sliderMinimum, int sliderMaximum) 
     return limit < sliderMinimum ? sliderMinimum : static_cast<int>(limit);
 }
 
+bool OcFrameRateChanged(int fps, long limit, bool moved, int sliderMinimum, int sliderMaximum) {
+    long compared = moved ? limit : OcFrameRateSliderPosition(limit, sliderMinimum, sliderMaximum);
+    return fps != compared;
+}
+
 bool OcVireoPath(const wchar_t* uiFolder, wchar_t* path, int count) {
     int n = swprintf(path, static_cast<size_t>(count), L"%lsvireo.exe", uiFolder);
     if (n > 0 && n < count) return true;

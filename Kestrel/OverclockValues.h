@@ -23,6 +23,10 @@ std::wstring OcFrameRateText(long fps, int sliderMaximum);
 // Where the slider stands for a driver limit: a limit held within the range,
 // no limit at the maximum.
 int OcFrameRateSliderPosition(long limit, int sliderMinimum, int sliderMaximum);
+// Whether a limit `fps` on the slider differs from the driver's `limit`: once
+// the user moved the slider, from the driver's own limit; until then from it
+// as the slider holds it, so that a limit outside the range stays as it is.
+bool OcFrameRateChanged(int fps, long limit, bool moved, int sliderMinimum, int sliderMaximum);
 
 // vireo's path in the skin folder and its card switch ("/G1" for card 0);
 // false when the path does not fit (a cut path is never started).

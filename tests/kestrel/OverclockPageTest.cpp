@@ -414,6 +414,15 @@ TEST_F(OverclockPageTest, FahrenheitAndADriverLimitOutsideTheSlider) {
     // The same limit again: nothing to write.
     Save();
     EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{}));
+    // Moved away and back to the driver's own limit: nothing to write either.
+    Move(kFrameRateSlider, 60);
+    Save();
+    EXPECT_EQ(driverLimit(), 60u);
+    Move(kFrameRateSlider, 100);
+    Move(kFrameRateSlider, 60);
+    EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"60");
+    Save();
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{}));
     // At or above the maximum, no limit.
     Move(kFrameRateSlider, 1001);
     EXPECT_EQ(ValueText(L"TextvalueFrameRate"), L"MAX");

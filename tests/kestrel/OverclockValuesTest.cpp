@@ -70,6 +70,30 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Whether Save writes a limit below the maximum: the slider's position
+// against the driver's limit, held within the range until the user moved it.
+TEST(OcFrameRateChanged, ComparesWithTheLimitTheSliderCouldShow) {
+    struct Case {
+        const char* what;
+        int fps;
+        long limit;
+        bool moved;
+        bool written;
+    };
+    const Case cases[] = {
+        {"moved away and back to the driver's limit", 60, 60, true, false},
+        {"moved to another limit", 100, 60, true, true},
+        {"moved to the minimum below a lower limit", 20, 10, true, true},
+        {"untouched, the lower limit held at the minimum", 20, 10, false, false},
+        {"untouched, the driver's limit", 144, 144, false, false},
+        {"untouched, the limit changed elsewhere", 144, 90, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OcFrameRateChanged(c.fps, c.limit, c.moved, kFrameRateSliderMin, kFrameRateSliderMax), c.written)
+            << c.what;
+    }
+}
+
 TEST(OcVireoPath, IsInTheSkinFolderAndNeverCut) {
     wchar_t path[260];
     ASSERT_TRUE(OcVireoPath(L"C:\\Kestrel\\UI\\", path, 260));
