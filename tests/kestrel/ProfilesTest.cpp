@@ -524,6 +524,39 @@ TEST_F(ProfilesTest, PhotoIsTheStoredPathAsItStands) {
     EXPECT_FALSE(NearColour(none, red)) << std::hex << none;
 }
 
+// The settings page's photo reset brings back the picture that the skin
+// ships, and stores where it lies.
+TEST_F(ProfilesTest, PhotoResetShowsTheSkinsOwnPicture) {
+    const COLORREF red = RGB(200, 30, 30);
+    testsupport::GdiplusScope gdiplus;
+    ASSERT_TRUE(gdiplus.ok());
+    const std::wstring stored = testsupport::ArtifactPath(L"kestrel_reset_photo.png");
+    ASSERT_TRUE(WriteFlatImage(stored, red));
+    kestrel.scenario("card");
+    Set(0, L"UserMode1Photo", stored.c_str());
+    ASSERT_TRUE(kestrel.start());
+    ASSERT_TRUE(WaitIdle());
+    HWND photo = kestrel.item(kestrel.main(), 12347);
+    auto centre = [&] {
+        RECT main = testsupport::WindowRectOf(kestrel.main()), at = testsupport::WindowRectOf(photo);
+        return kestrel.capture().pixel((at.left + at.right) / 2 - main.left, (at.top + at.bottom) / 2 - main.top);
+    };
+    ASSERT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+
+    kestrel.showPage(testsupport::SettingPage);
+    kestrel.command(kestrel.page(testsupport::SettingPage), 12378);
+    const std::wstring path = Get(0, L"UserMode1Photo");
+    EXPECT_EQ(path, testsupport::ProgramFolder() + L"UI\\photo.jpg");
+    Gdiplus::Bitmap picture(path.c_str());
+    ASSERT_EQ(picture.GetLastStatus(), Gdiplus::Ok) << "the stored photo is no readable picture";
+    Gdiplus::Color middle;
+    picture.GetPixel(picture.GetWidth() / 2, picture.GetHeight() / 2, &middle);
+    const COLORREF expected = RGB(middle.GetR(), middle.GetG(), middle.GetB());
+    EXPECT_FALSE(NearColour(expected, red));
+    EXPECT_TRUE(WaitFor([&] { return NearColour(centre(), expected); }, 5000))
+        << std::hex << centre() << " shown, " << expected << " in the picture";
+}
+
 // ---- Restore -------------------------------------------------------------------
 
 TEST_F(ProfilesTest, RestoreAllAndQuittingResetTheCurve) {

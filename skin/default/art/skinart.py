@@ -265,6 +265,24 @@ def photo_default():
     add("photo_default", 248, 248, body, P.INK1)
 
 
+def photo():
+    # The picture that the photo reset brings back: the card as a product shot.
+    # A JPG has no holes, so its corners take the colour that lies under them.
+    body = ('<defs><linearGradient id="shot" x1="0" x2="0" y1="0" y2="1">'
+            '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+            '</linearGradient></defs>' % (P.ACCENT_DEEP, P.INK0))
+    body += rrect(0, 0, 248, 248, 16, "url(#shot)", P.LINE, 2)
+    body += rrect(24, 84, 200, 80, 8, P.INK3, P.LINE2, 2)
+    for cx in (72, 176):
+        body += '<circle cx="%d" cy="124" r="30" fill="%s" stroke="%s" stroke-width="2"/>' % (cx, P.INK0, P.LINE_HI)
+        body += '<circle cx="%d" cy="124" r="8" fill="%s"/>' % (cx, P.MUTE)
+    # The maker's plate between the fans, where the picture's middle lies.
+    body += rrect(108, 100, 32, 48, 4, P.ACCENT_LO)
+    body += '<rect x="24" y="164" width="16" height="20" fill="%s"/>' % P.LINE2
+    body += '<rect x="88" y="196" width="72" height="4" rx="2" fill="%s"/>' % P.ACCENT
+    add("photo", 248, 248, body, P.INK1, mode="opaque", ext="jpg")
+
+
 def main_buttons():
     icon_button("btn_min", G.MINUS, P.INK0)
     icon_button("btn_close", G.CROSS, P.INK0, hover_ink=P.WARM)
@@ -391,6 +409,7 @@ def build():
     gadget_tile()
     gadget_icons()
     photo_default()
+    photo()
     main_buttons()
     page_buttons()
     separator()
