@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -15,9 +14,11 @@
 
 namespace {
 
+using testsupport::EndProcessesIn;
 using testsupport::IsChecked;
 using testsupport::KestrelSession;
 using testsupport::KestrelTest;
+using testsupport::ProcessesNamed;
 using testsupport::WaitFor;
 using testsupport::WindowText;
 
@@ -28,35 +29,6 @@ constexpr UINT kLabelStoppedFan = 12360, kLabelHot = 12361;
 constexpr UINT kScreenSize = 12391, kFontSize = 12394, kApply = 12387;
 
 bool Visible(HWND w) { return IsWindowVisible(w) != FALSE; }
-
-// The processes that run under an executable name.
-std::vector<DWORD> ProcessesNamed(const wchar_t* exe) {
-    std::vector<DWORD> ids;
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snap == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32W e{};
-    e.dwSize = sizeof e;
-    for (BOOL more = Process32FirstW(snap, &e); more; more = Process32NextW(snap, &e)) {
-        if (_wcsicmp(e.szExeFile, exe) == 0) ids.push_back(e.th32ProcessID);
-    }
-    CloseHandle(snap);
-    return ids;
-}
-
-// Ends the processes of that name that run from `folder` (the test's own copies).
-void EndProcessesIn(const std::wstring& folder, const wchar_t* exe) {
-    for (DWORD id : ProcessesNamed(exe)) {
-        HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-        if (!p) continue;
-        wchar_t path[MAX_PATH] = L"";
-        DWORD size = MAX_PATH;
-        if (QueryFullProcessImageNameW(p, 0, path, &size) && _wcsnicmp(path, folder.c_str(), folder.size()) == 0) {
-            TerminateProcess(p, 1);
-            WaitForSingleObject(p, 5000);
-        }
-        CloseHandle(p);
-    }
-}
 
 std::string ReadFileText(const std::wstring& path) {
     std::string text;

@@ -75,6 +75,16 @@ HWND OwnedWindow(HWND owner, const wchar_t* title, const wchar_t* className) {
     return nullptr;
 }
 
+HWND TopWindowOf(DWORD processId, const wchar_t* title, const wchar_t* className) {
+    HWND w = nullptr;
+    while ((w = FindWindowExW(nullptr, w, className, title)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == processId) return w;
+    }
+    return nullptr;
+}
+
 bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 KestrelSession::~KestrelSession() {

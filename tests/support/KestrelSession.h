@@ -41,6 +41,8 @@ std::wstring WindowText(HWND window);
 RECT WindowRectOf(HWND window);
 // The top-level window owned by `owner` with this title (any title when null) and class.
 HWND OwnedWindow(HWND owner, const wchar_t* title, const wchar_t* className = L"#32770");
+// A top-level window of process `processId` with this title and class.
+HWND TopWindowOf(DWORD processId, const wchar_t* title, const wchar_t* className = L"#32770");
 // Whether a skinned or plain button is toggled on (BM_GETCHECK).
 bool IsChecked(HWND button);
 

@@ -1,5 +1,7 @@
 #include "ProcessRunner.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 
 namespace testsupport {
@@ -59,6 +61,18 @@ bool ChildProcess::start(const std::wstring& program, const std::wstring& argume
     return false;
 }
 
+bool ChildProcess::attach(DWORD processId) {
+    kill();
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) {
+        lastError_ = GetLastError();
+        return false;
+    }
+    info_.hProcess = process;
+    info_.dwProcessId = processId;
+    return true;
+}
+
 DWORD ChildProcess::wait(DWORD timeoutMs) {
     if (!info_.hProcess) return STILL_ACTIVE;
     if (WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
@@ -78,8 +92,39 @@ void ChildProcess::kill() {
         WaitForSingleObject(info_.hProcess, 5000);
     }
     CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
+    if (info_.hThread) CloseHandle(info_.hThread);
     info_ = {};
+}
+
+std::vector<DWORD> ProcessesNamed(const wchar_t* exe) {
+    std::vector<DWORD> ids;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32W e{};
+    e.dwSize = sizeof e;
+    for (BOOL more = Process32FirstW(snap, &e); more; more = Process32NextW(snap, &e)) {
+        if (_wcsicmp(e.szExeFile, exe) == 0) ids.push_back(e.th32ProcessID);
+    }
+    CloseHandle(snap);
+    return ids;
+}
+
+std::wstring ProcessImagePath(DWORD processId) {
+    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!p) return L"";
+    wchar_t path[MAX_PATH] = L"";
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(p, 0, path, &size)) size = 0;
+    CloseHandle(p);
+    return std::wstring(path, size);
+}
+
+void EndProcessesIn(const std::wstring& folder, const wchar_t* exe) {
+    for (DWORD id : ProcessesNamed(exe)) {
+        if (_wcsnicmp(ProcessImagePath(id).c_str(), folder.c_str(), folder.size()) != 0) continue;
+        ChildProcess found;
+        if (found.attach(id)) found.kill();
+    }
 }
 
 }  // namespace testsupport

@@ -22,6 +22,8 @@ public:
     // to the environment the child inherits.
     bool start(const std::wstring& program, const std::wstring& arguments,
                const std::vector<std::wstring>& environment = {});
+    // Takes over a process that another program started, to wait for it or end it.
+    bool attach(DWORD processId);
     // The exit code, or STILL_ACTIVE when it did not end within `timeoutMs`.
     DWORD wait(DWORD timeoutMs);
     bool running() const;
@@ -35,6 +37,13 @@ private:
     PROCESS_INFORMATION info_{};
     DWORD lastError_ = 0;
 };
+
+// The processes that run under an executable name (any case).
+std::vector<DWORD> ProcessesNamed(const wchar_t* exe);
+// The full path of a process's executable; empty when it cannot be read.
+std::wstring ProcessImagePath(DWORD processId);
+// Ends the processes of that name that run from `folder` (ending with a backslash).
+void EndProcessesIn(const std::wstring& folder, const wchar_t* exe);
 
 // Waits until `condition` holds, pumping this thread's messages; false on timeout.
 template <class Condition>
