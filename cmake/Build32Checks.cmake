@@ -2,7 +2,6 @@
 # its tests check that what it built is 32-bit Windows code with the expected
 # entry points.
 enable_testing()
-find_program(MINGW_OBJDUMP ${MINGW_TRIPLE}-objdump REQUIRED)
 
 function(corvane_check_pe32 name file)
   cmake_parse_arguments(C "" "" "EXPORTS" ${ARGN})

@@ -1,6 +1,7 @@
-// await-window.exe <what> <seconds>: waits until a program's window shows
-// what its run script promises, then has the window paint what it holds, so
-// that a screenshot taken next shows it.
+// await-window.exe <what> <seconds> [close]: waits until a program's window
+// shows what its run script promises, then has the window paint what it
+// holds, so that a screenshot taken next shows it; with "close" it then posts
+// WM_CLOSE to that window (Kestrel's main window ends the program on it).
 //   kestrel       Kestrel's main window, visible, its tiles past their
 //                 placeholders (the first monitor poll has read the card)
 //   kestrel-tray  the same window started with "/A": there but hidden in the
@@ -103,10 +104,11 @@ const Check* CheckNamed(const wchar_t* name) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const Check* check = argc == 3 ? CheckNamed(argv[1]) : nullptr;
-    long seconds = argc == 3 ? wcstol(argv[2], nullptr, 10) : 0;
+    const bool known = argc == 3 || (argc == 4 && wcscmp(argv[3], L"close") == 0);
+    const Check* check = known ? CheckNamed(argv[1]) : nullptr;
+    long seconds = known ? wcstol(argv[2], nullptr, 10) : 0;
     if (!check || seconds <= 0) {
-        fwprintf(stderr, L"usage: await-window.exe kestrel|kestrel-tray|vireo <seconds>\n");
+        fwprintf(stderr, L"usage: await-window.exe kestrel|kestrel-tray|vireo <seconds> [close]\n");
         return 2;
     }
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000u;
@@ -114,6 +116,7 @@ int wmain(int argc, wchar_t** argv) {
         if (HWND window = check->findReady()) {
             // Paint what is still waiting to be painted, children included.
             RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+            if (argc == 4) PostMessageW(window, WM_CLOSE, 0, 0);
             return 0;
         }
         if (GetTickCount64() >= deadline) return 1;
