@@ -93,6 +93,12 @@ protected:
             },
             20000);
     }
+    // The colour in the middle of the photo, as the main window shows it.
+    COLORREF PhotoCentre() {
+        HWND photo = kestrel.item(kestrel.main(), 12347);
+        RECT main = testsupport::WindowRectOf(kestrel.main()), at = testsupport::WindowRectOf(photo);
+        return kestrel.capture().pixel((at.left + at.right) / 2 - main.left, (at.top + at.bottom) / 2 - main.top);
+    }
     void Set(int card, const wchar_t* name, const wchar_t* value) { kestrel.setCardValue(card, name, value); }
     std::wstring Get(int card, const wchar_t* name) { return kestrel.cardValue(card, name); }
 
@@ -503,23 +509,18 @@ TEST_F(ProfilesTest, PhotoIsTheStoredPathAsItStands) {
     Set(0, L"UserMode3Photo", (ui + L"no-such-photo.png").c_str());
     ASSERT_TRUE(kestrel.start(L"", true, exe));
     ASSERT_TRUE(WaitIdle());
-    HWND photo = kestrel.item(kestrel.main(), 12347);
-    auto centre = [&] {
-        RECT main = testsupport::WindowRectOf(kestrel.main()), at = testsupport::WindowRectOf(photo);
-        return kestrel.capture().pixel((at.left + at.right) / 2 - main.left, (at.top + at.bottom) / 2 - main.top);
-    };
-    EXPECT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+    EXPECT_TRUE(NearColour(PhotoCentre(), red)) << std::hex << PhotoCentre();
 
     // No stored photo and an empty "Photo0": the photo stays.
     kestrel.command(kestrel.main(), kFirstProfileButton + 1);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+    EXPECT_TRUE(NearColour(PhotoCentre(), red)) << std::hex << PhotoCentre();
 
     // A stored path that names no picture is not replaced by the skin's photo.
     ASSERT_TRUE(WritePrivateProfileStringW(L"Photo", L"Photo0", L"green.png", cfg.c_str()));
     kestrel.command(kestrel.main(), kFirstProfileButton + 2);
     ASSERT_TRUE(WaitIdle());
-    const COLORREF none = centre();
+    const COLORREF none = PhotoCentre();
     EXPECT_FALSE(NearColour(none, green)) << std::hex << none;
     EXPECT_FALSE(NearColour(none, red)) << std::hex << none;
 }
@@ -536,12 +537,7 @@ TEST_F(ProfilesTest, PhotoResetShowsTheSkinsOwnPicture) {
     Set(0, L"UserMode1Photo", stored.c_str());
     ASSERT_TRUE(kestrel.start());
     ASSERT_TRUE(WaitIdle());
-    HWND photo = kestrel.item(kestrel.main(), 12347);
-    auto centre = [&] {
-        RECT main = testsupport::WindowRectOf(kestrel.main()), at = testsupport::WindowRectOf(photo);
-        return kestrel.capture().pixel((at.left + at.right) / 2 - main.left, (at.top + at.bottom) / 2 - main.top);
-    };
-    ASSERT_TRUE(NearColour(centre(), red)) << std::hex << centre();
+    ASSERT_TRUE(NearColour(PhotoCentre(), red)) << std::hex << PhotoCentre();
 
     kestrel.showPage(testsupport::SettingPage);
     kestrel.command(kestrel.page(testsupport::SettingPage), 12378);
@@ -553,8 +549,8 @@ TEST_F(ProfilesTest, PhotoResetShowsTheSkinsOwnPicture) {
     picture.GetPixel(picture.GetWidth() / 2, picture.GetHeight() / 2, &middle);
     const COLORREF expected = RGB(middle.GetR(), middle.GetG(), middle.GetB());
     EXPECT_FALSE(NearColour(expected, red));
-    EXPECT_TRUE(WaitFor([&] { return NearColour(centre(), expected); }, 5000))
-        << std::hex << centre() << " shown, " << expected << " in the picture";
+    EXPECT_TRUE(WaitFor([&] { return NearColour(PhotoCentre(), expected); }, 5000))
+        << std::hex << PhotoCentre() << " shown, " << expected << " in the picture";
 }
 
 // ---- Restore -------------------------------------------------------------------
