@@ -4,9 +4,9 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
-#include <cmath>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 

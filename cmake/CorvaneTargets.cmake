@@ -1,11 +1,13 @@
 # Helpers shared by the programs' CMake files.
 
-# corvane_add_program(<name> LEVEL requireAdministrator|asInvoker [DPI_AWARE] SOURCES ... LIBS ... [OUTPUT_DIR dir])
+# corvane_add_program(<name> LEVEL requireAdministrator|asInvoker [DPI_AWARE] [INSTALL] SOURCES ... LIBS ... [OUTPUT_DIR dir])
 # A Windows GUI program (wWinMain) with its application manifest: the
 # execution level it asks for, Windows Vista to 10 declared as supported, and
 # common controls 6; DPI_AWARE declares that the program is not to be scaled.
+# INSTALL makes it part of the installed suite, in the place the build gives
+# it: the skin folder UI\ when built there, else beside Kestrel.exe.
 function(corvane_add_program name)
-  cmake_parse_arguments(P "DPI_AWARE" "OUTPUT_DIR;LEVEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "DPI_AWARE;INSTALL" "OUTPUT_DIR;LEVEL" "SOURCES;LIBS" ${ARGN})
   if(NOT P_LEVEL)
     message(FATAL_ERROR "corvane_add_program(${name}): LEVEL is required")
   endif()
@@ -36,5 +38,12 @@ function(corvane_add_program name)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   if(P_OUTPUT_DIR)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${P_OUTPUT_DIR})
+  endif()
+  if(P_INSTALL)
+    set(destination .)
+    if(P_OUTPUT_DIR)
+      file(RELATIVE_PATH destination ${CORVANE_BIN_DIR} ${P_OUTPUT_DIR})
+    endif()
+    install(TARGETS ${name} RUNTIME DESTINATION ${destination})
   endif()
 endfunction()

@@ -1,10 +1,10 @@
 #!/bin/sh
 # run-program.sh <program> <seconds> <screenshot> <ready check> [window title] [arguments]
 # Builds <program> in the 64-bit tree, with only what it needs to run (each
-# program target depends on its skin and simulated libraries), and starts
-# it under Wine on the simulated card: Kestrel as build/bin/Kestrel.exe, a
-# companion program from the skin folder beside it, build/bin/UI/. With a DISPLAY it
-# runs there until you quit it. Without one it runs on Xvfb until its window
+# program target depends on its skin and simulated libraries), and starts it
+# under Wine on the simulated card: Kestrel as build/bin/Kestrel.exe, a
+# companion program from the skin folder beside it, build/bin/UI/. With a
+# DISPLAY it runs there until you quit it. Without one it runs on Xvfb until its window
 # shows what the run script promises (await-window.exe <ready check>: kestrel,
 # kestrel-tray when Kestrel's arguments hold /A, or vireo), for at most
 # <seconds>; then it saves build/artifacts/<screenshot> (of the window with

@@ -104,7 +104,8 @@ const Check* CheckNamed(const wchar_t* name) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool known = argc == 3 || (argc == 4 && wcscmp(argv[3], L"close") == 0);
+    const bool closeWhenReady = argc == 4 && wcscmp(argv[3], L"close") == 0;
+    const bool known = argc == 3 || closeWhenReady;
     const Check* check = known ? CheckNamed(argv[1]) : nullptr;
     long seconds = known ? wcstol(argv[2], nullptr, 10) : 0;
     if (!check || seconds <= 0) {
@@ -116,7 +117,7 @@ int wmain(int argc, wchar_t** argv) {
         if (HWND window = check->findReady()) {
             // Paint what is still waiting to be painted, children included.
             RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
-            if (argc == 4) PostMessageW(window, WM_CLOSE, 0, 0);
+            if (closeWhenReady) PostMessageW(window, WM_CLOSE, 0, 0);
             return 0;
         }
         if (GetTickCount64() >= deadline) return 1;

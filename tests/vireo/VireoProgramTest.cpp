@@ -35,6 +35,8 @@ constexpr wchar_t kStoppingTitle[] = L"Vireo - terminate the procress, please wa
 constexpr wchar_t kAppliedTail[] = L"The setting applied.";
 
 std::wstring Exe(const wchar_t* name) { return testsupport::ProgramFolder() + name; }
+// vireo lies in the skin folder, where Kestrel starts it.
+std::wstring VireoExe() { return Exe(L"UI\\vireo.exe"); }
 
 DWORD OwnerOf(HWND window) {
     DWORD pid = 0;
@@ -150,7 +152,7 @@ protected:
     VireoRun RunToResult(const std::wstring& arguments, const wchar_t* screenshot = nullptr,
                          CurvePixels curves = {-1, -1}) {
         VireoRun run;
-        EXPECT_TRUE(vireo.start(Exe(L"UI\\vireo.exe"), arguments));
+        EXPECT_TRUE(vireo.start(VireoExe(), arguments));
         HWND result = nullptr;
         bool shown = WaitFor([&] {
             result = ResultWindow(vireo.id());
@@ -307,7 +309,7 @@ TEST_F(Vireo, SecondInstanceEndsSilently) {
     StartTools();
     HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Vireo");
     ASSERT_NE(mutex, nullptr);
-    ASSERT_TRUE(vireo.start(Exe(L"UI\\vireo.exe"), L""));
+    ASSERT_TRUE(vireo.start(VireoExe(), L""));
     EXPECT_EQ(vireo.wait(10000), 0u);
     CloseHandle(mutex);
     EXPECT_TRUE(sim.calls(kRegister).empty());
@@ -329,7 +331,7 @@ TEST_F(Vireo, StopEndsTheScanWithoutAResult) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim.configure(c.scenario);
-        ASSERT_TRUE(vireo.start(Exe(L"UI\\vireo.exe"), L""));
+        ASSERT_TRUE(vireo.start(VireoExe(), L""));
         HWND dialog = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             dialog = DialogOf(vireo.id(), L"Vireo - ");
@@ -364,7 +366,7 @@ TEST_F(Vireo, StopEndsTheScanWithoutAResult) {
 
 TEST_F(Vireo, AboutBoxFromTheSystemMenu) {
     sim.configure("scan quiet=1\n");
-    ASSERT_TRUE(vireo.start(Exe(L"UI\\vireo.exe"), L""));
+    ASSERT_TRUE(vireo.start(VireoExe(), L""));
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(vireo.id(), kScanningTitle)) != nullptr; }, 15000));
     PostMessageW(dialog, WM_SYSCOMMAND, 16, 0);
@@ -384,7 +386,7 @@ TEST_F(Vireo, DriverProgressOf100EndsTheDialogWhileTheScanRuns) {
     // so the dialog stops the scan and lets the worker finish before it goes.
     sim.configure("scan type=0 value=100 delay=100\nscan type=0 value=50 delay=60000\n");
     DWORD started = GetTickCount();
-    ASSERT_TRUE(vireo.start(Exe(L"UI\\vireo.exe"), L""));
+    ASSERT_TRUE(vireo.start(VireoExe(), L""));
     bool resultSeen = false;
     WaitFor([&] {
         HWND result = ResultWindow(vireo.id());
