@@ -388,6 +388,38 @@ TEST_F(FrameViewTest, PollWaitsForAFillOnlySoLong) {
     EXPECT_EQ(readings[AvgFPS], 144);
 }
 
+// The poll's own wait: a real wait for a fill, and still bounded, so that a
+// fill that hangs never holds the UI thread. Only lower bounds on the clock,
+// which a loaded machine can only lengthen, and a generous upper one.
+TEST(FrameViewPollWait, ByDefaultAPollWaitsAWhileAndThenGivesUp) {
+    {
+        std::lock_guard hold(FrameViewMetrics.lock);
+        FrameViewMetrics.fresh = 1;
+    }
+    TablesHeld fill;
+    HANDLE returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool taken = true;
+    ULONGLONG waited = 0;
+    std::thread poll([&] {
+        int readings[kMonitorReadingCount] = {};
+        ULONGLONG start = GetTickCount64();
+        taken = TakeFrameViewReadings(FrameViewMetrics, 0, readings);
+        waited = GetTickCount64() - start;
+        SetEvent(returned);
+    });
+    bool bounded = WaitForSingleObject(returned, 5000) == WAIT_OBJECT_0;
+    fill.Release();
+    poll.join();
+    CloseHandle(returned);
+    EXPECT_TRUE(bounded) << "the poll waited for the fill as long as it lasted";
+    EXPECT_FALSE(taken);
+    // Far longer than a fill of the tables takes.
+    EXPECT_GE(waited, 50u) << "the poll gave up at once";
+    std::lock_guard hold(FrameViewMetrics.lock);
+    EXPECT_EQ(FrameViewMetrics.fresh, 1) << "the fresh data is left to the next poll";
+    FrameViewMetrics.fresh = 0;
+}
+
 TEST(FrameViewLoading, UnsignedLibraryIsRefusedAndEntriesAnswerMinusOne) {
     SetFrameViewTrustCheck(nullptr);  // the program's own check
     EXPECT_FALSE(IsSignedByNvidia((testsupport::ProgramFolder() + L"FvSDK_x64.dll").c_str()));
