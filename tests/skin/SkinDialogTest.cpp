@@ -36,7 +36,7 @@ DWORD Quarters(int x, int y) {
     return x < 120 ? kBlue : 0x00000000;
 }
 
-// A skinned dialog as subsystem 3 derives it: its own OnInitDialog,
+// A skinned dialog as the main program's pages derive it: its own OnInitDialog,
 // PreTranslateMessage and WM_PAINT chain to the base. It swallows
 // WM_NCLBUTTONDOWN so that no test enters the system's move loop.
 class ProbeDlg : public CCDlg {
