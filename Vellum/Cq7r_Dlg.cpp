@@ -53,7 +53,7 @@ BOOL Cq7r_Dlg::OnInitDialog() {
     m_link.window = m_hWnd;
     m_link.state = kWorkerNotStarted;
     GpuCount = InitializeNvAPI();
-    PanelReportStart(m_link);
+    PanelReportStart(m_link, CurrentLocalTime());
     if (m_link.state == kWorkerNotStarted) {
         m_link.state = kWorkerRunning;
         // Without a worker there is nothing for closing to wait for.

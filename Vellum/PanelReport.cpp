@@ -172,13 +172,13 @@ void SampleStaticInfo(uint8_t* deviceReport) {
     Put16(deviceReport, report::kDriverVersion, DriverVersionField(driver));
 }
 
-void PanelReportStart(DeviceLink& link) {
+void PanelReportStart(DeviceLink& link, const std::tm& local) {
     memset(link.DeviceReport, 0, sizeof link.DeviceReport);
-    link.ReportPending = 1;
-    if (GpuCount > 0) {
-        SampleStaticInfo(link.DeviceReport);
-        SampleDynamicStatus(link.DeviceReport);
-    }
+    // The worker may send it as soon as it is pending: it goes out whole,
+    // header and CRC included, like every tick's.
+    link.ReportPending = 0;
+    if (GpuCount > 0) SampleStaticInfo(link.DeviceReport);
+    PanelReportTick(link, local);
 }
 
 void PanelReportTick(DeviceLink& link, const std::tm& local) {

@@ -61,8 +61,10 @@ void NameBytes(const wchar_t* text, uint8_t* field);
 void SampleDynamicStatus(uint8_t* deviceReport);
 void SampleStaticInfo(uint8_t* deviceReport);
 
-// The report at start: cleared, marked pending, and with a card both samples.
-void PanelReportStart(DeviceLink& link);
+// The report at start: cleared, with a card both samples, then completed as a
+// tick completes it (header, local time `local`, CRC last) and only then
+// marked pending.
+void PanelReportStart(DeviceLink& link, const std::tm& local);
 // The timer tick: the samples (with a card), header, byte 45, the local time
 // `local`, the CRC last; then the report is marked pending.
 void PanelReportTick(DeviceLink& link, const std::tm& local);

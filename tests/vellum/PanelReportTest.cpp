@@ -41,7 +41,7 @@ protected:
         GpuChanged = 0;
         memset(link.DeviceReport, 0xCC, sizeof link.DeviceReport);
         link.ReportPending = 0;
-        PanelReportStart(link);
+        PanelReportStart(link, PinnedTime());
     }
     void Tick() { PanelReportTick(link, PinnedTime()); }
     std::vector<uint8_t> Bytes(int offset, int count) const {
@@ -61,25 +61,28 @@ const char kGoldenCard[] =
     "cooler_max_rpm[0]=3200\n"
     "machine driver_version=54633 drift=0";
 
+// The report of the start is already whole, as every tick's is: the worker
+// may send it the moment it is pending.
 TEST_F(PanelReportTest, GoldenReport) {
     Load(kGoldenCard);
     ASSERT_EQ(GpuCount, 1);
-    EXPECT_EQ(link.ReportPending, 1);
-    Tick();
     const uint8_t golden[64] = {
         0x4B, 0x51, 0xD9, 0x08, 0xBB, 0x2C, 0x7C, 0x29, 0xA0, 0x05, 0x43, 0x00, 0x7C, 0x00, 0x0B, 0x1F,
         0x02, 0x17, 0x3B, 0x3A, 0x4E, 0x56, 0x49, 0x44, 0x49, 0x41, 0x20, 0x47, 0x65, 0x46, 0x6F, 0x72,
         0x63, 0x65, 0x20, 0x52, 0x54, 0x58, 0x20, 0x34, 0x30, 0x38, 0x30, 0x20, 0x53, 0x00, 0x00, 0x01,
         0x00, 0x40, 0x0A, 0x95, 0x04, 0x1A, 0x00, 0xB5, 0x69, 0xD5, 0x25, 0x15, 0x4E, 0x00, 0x2E, 0xA6,
     };
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(link.DeviceReport[i], golden[i]) << "byte " << i;
-    EXPECT_EQ(link.ReportPending, 1);
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "tick" : "start");
+        if (ticked) Tick();
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(link.DeviceReport[i], golden[i]) << "byte " << i;
+        EXPECT_EQ(link.ReportPending, 1);
+    }
 }
 
 TEST_F(PanelReportTest, WithoutACardOnlyHeaderTimeAndCrc) {
     Load("machine no_cards=1");
     ASSERT_EQ(GpuCount, 0);
-    Tick();
     std::vector<uint8_t> expected(64, 0);
     const uint8_t fixed[] = {'K', 'Q'};
     memcpy(expected.data(), fixed, 2);
@@ -88,8 +91,12 @@ TEST_F(PanelReportTest, WithoutACardOnlyHeaderTimeAndCrc) {
     uint16_t crc = Crc16Modbus(expected.data(), 62);
     expected[62] = static_cast<uint8_t>(crc);
     expected[63] = static_cast<uint8_t>(crc >> 8);
-    EXPECT_EQ(Bytes(0, 64), expected);
-    EXPECT_EQ(link.ReportPending, 1);
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "tick" : "start");
+        if (ticked) Tick();
+        EXPECT_EQ(Bytes(0, 64), expected);
+        EXPECT_EQ(link.ReportPending, 1);
+    }
 }
 
 TEST_F(PanelReportTest, FieldTable) {

@@ -103,9 +103,7 @@ TEST_F(VellumProgram, SendsTheCardToThePanelAboutOnceASecond) {
     for (size_t i = 0; i < reports.size(); ++i) {
         SCOPED_TRACE(i);
         const PanelEvent& r = reports[i];
-        // The report of the start goes out before the first tick has given
-        // it its header and CRC; the panel refuses it.
-        if (i == 0 && r.verdict == "bad-header") continue;
+        // Every one whole, the first (made at start, before any tick) too.
         EXPECT_EQ(r.verdict, "ok");
         ASSERT_EQ(r.bytes.size(), 65u);
         const uint8_t* d = r.bytes.data() + 1;
