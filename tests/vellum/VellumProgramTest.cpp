@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "RegistryProbe.h"
 #include "SimDriver.h"
 #include "StandInPanel.h"
+#include "WindowCapture.h"
 
 namespace {
 
@@ -70,6 +72,19 @@ protected:
         ASSERT_TRUE(first.start(VellumExe(), arguments, {panel.environmentEntry()}));
         ASSERT_TRUE(WaitFor([] { return VellumWindow() != nullptr; }, 20000)) << "Vellum's window did not appear";
         EXPECT_EQ(OwnerOf(VellumWindow()), first.id());
+    }
+    // The notification menu opened at the icon and worked with the keyboard,
+    // as a user does; returns once the menu has closed.
+    void ChooseFromTrayMenu(std::initializer_list<WPARAM> keys) {
+        HWND window = VellumWindow();
+        PostMessageW(window, 0x800, MAKEWPARAM(200, 200), MAKELPARAM(WM_RBUTTONUP, 1));
+        auto menuShown = [] { return FindWindowW(L"#32768", nullptr) != nullptr && IsWindowVisible(FindWindowW(L"#32768", nullptr)); };
+        ASSERT_TRUE(WaitFor(menuShown, 5000)) << "the menu did not open";
+        for (WPARAM key : keys) {
+            PostMessageW(window, WM_KEYDOWN, key, 0);
+            Sleep(150);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !menuShown(); }, 5000)) << "the menu did not close";
     }
 
     testsupport::SimDriver sim;
@@ -183,16 +198,8 @@ TEST_F(VellumProgram, MenuChoiceReachesTheNextReport) {
     EXPECT_EQ(before[2] | (before[3] << 8), 1500);
     EXPECT_EQ(before[61], 0);
 
-    HWND window = VellumWindow();
-    PostMessageW(window, 0x800, MAKEWPARAM(200, 200), MAKELPARAM(WM_RBUTTONUP, 1));
-    auto menuShown = [] { return FindWindowW(L"#32768", nullptr) != nullptr && IsWindowVisible(FindWindowW(L"#32768", nullptr)); };
-    ASSERT_TRUE(WaitFor(menuShown, 5000)) << "the menu did not open";
     // Clock, Information, Status; into its submenu (Base), then Current.
-    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) {
-        PostMessageW(window, WM_KEYDOWN, key, 0);
-        Sleep(150);
-    }
-    ASSERT_TRUE(WaitFor([] { return FindWindowW(L"#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowW(L"#32768", nullptr)); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu({VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}));
     size_t seen = panel.reports("panel").size();
     ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= seen + 2; }, 5000));
     std::vector<PanelEvent> reports = panel.reports("panel");
@@ -203,6 +210,36 @@ TEST_F(VellumProgram, MenuChoiceReachesTheNextReport) {
     EXPECT_EQ(after[2] | (after[3] << 8), 2205);
     EXPECT_EQ(after[4] | (after[5] << 8), 9001);
     EXPECT_EQ(after[61], 0);
+}
+
+// "About Vellum..." from the notification menu: the box stands in the middle
+// of the screen, not in the corner where the hidden window that owns it lies.
+TEST_F(VellumProgram, AboutBoxFromTheMenuIsCentredOnTheScreen) {
+    StartWithPanel();
+    // Clock, Information, Status, Usage, then About.
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}));
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        about = FindWindowW(L"#32770", L"About Vellum");
+        return about != nullptr && IsWindowVisible(about);
+    }, 5000)) << "the About box did not open";
+    EXPECT_EQ(OwnerOf(about), first.id());
+    EXPECT_EQ(GetWindow(about, GW_OWNER), VellumWindow());
+    testsupport::WindowCapture::Of(GetDesktopWindow(), false).savePng(L"vellum-about.png");
+
+    RECT box{}, work{};
+    GetWindowRect(about, &box);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    SCOPED_TRACE(testing::Message() << "box " << box.left << "," << box.top << " " << box.right - box.left << "x"
+                                    << box.bottom - box.top << ", work area " << work.right - work.left << "x"
+                                    << work.bottom - work.top << ", screen " << GetSystemMetrics(SM_CXSCREEN) << "x"
+                                    << GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_NEAR(box.left + box.right, work.left + work.right, 2);
+    EXPECT_NEAR(box.top + box.bottom, work.top + work.bottom, 2);
+
+    PostMessageW(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([] { return FindWindowW(L"#32770", L"About Vellum") == nullptr; }, 5000));
+    EXPECT_TRUE(first.running());
 }
 
 // Without the stand-in's list Vellum asks the system's HID interfaces (none
