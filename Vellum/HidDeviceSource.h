@@ -1,8 +1,6 @@
 // Where HidOpen finds its candidate devices and how it opens and identifies
-// them. The live source walks the system's HID interfaces (SetupAPI, HID);
-// the stand-in source, chosen by the environment variable
-// VELLUM_PANEL_DEVICES, reads its candidates from a list file and opens named
-// pipes. Both open with the same flags and go through the same filter.
+// them: the system's HID interfaces (SetupAPI, HID). Tests put other sources
+// in their place; HidOpen's filter is the same for every source.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-constexpr wchar_t kPanelDevicesVariable[] = L"VELLUM_PANEL_DEVICES";
 
 enum class HidInterface { Path, Skip, End };
 
@@ -41,25 +37,10 @@ DWORD InterfaceDetailSizeField();
 // CreateFileW for read and write, shared read and write, overlapped.
 HANDLE OpenHidPath(const std::wstring& path);
 
-// A candidate of the stand-in list: "path vendor product usage-page usage",
-// numbers in C notation; "-" for the vendor makes its attributes unreadable,
-// "-" for the usage page its capabilities.
-struct PanelCandidate {
-    std::wstring path;
-    bool attributes = true;
-    USHORT vendorId = 0, productId = 0;
-    bool caps = true;
-    USHORT usagePage = 0, usage = 0;
-};
-// Only named-pipe paths are taken, so the list cannot send Vellum to a file or
-// another device; malformed lines are skipped.
-std::vector<PanelCandidate> ParsePanelCandidates(const std::string& text);
-
 std::unique_ptr<HidDeviceSource> MakeSetupApiDeviceSource();
-std::unique_ptr<HidDeviceSource> MakePanelListDeviceSource(const std::wstring& listFile);
 
-// The source HidOpen uses: the list file's when VELLUM_PANEL_DEVICES is set,
-// else the system's. Tests may replace the choice.
+// The source HidOpen uses: the system's, unless a test build replaces the
+// choice (null brings the system's back).
 using HidDeviceSourceFactory = std::unique_ptr<HidDeviceSource> (*)();
 std::unique_ptr<HidDeviceSource> CreateHidDeviceSource();
 void SetHidDeviceSourceFactory(HidDeviceSourceFactory factory);

@@ -5,9 +5,9 @@
 # the simulated driver in the prefix's system folder as a real one would be,
 # must show its main window with live tiles and end cleanly when closed.
 #
-# usage: InstallSuiteTest.sh <build dir> <32-bit build dir> <expected files> <cmake> <objdump>
+# usage: InstallSuiteTest.sh <build dir> <32-bit build dir> <expected files> <cmake> <objdump> <strings>
 set -u
-B="$1"; B32="$2"; EXPECTED="$3"; CMAKE="$4"; OBJDUMP="$5"
+B="$1"; B32="$2"; EXPECTED="$3"; CMAKE="$4"; OBJDUMP="$5"; STRINGS="$6"
 WINE_RUN="$B/wine/wine-run.sh"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/corvane-install.XXXXXX")"
 DIR="$WORK/suite"
@@ -39,6 +39,14 @@ check_kind() {
 }
 for program in Kestrel.exe UI/vireo.exe UI/Lumatch.exe; do check_kind "$program" "pei-x86-64 00000002" 64-bit; done
 check_kind UI/Vellum.exe "pei-i386 00000002" 32-bit
+
+# Vellum finds its panel through SetupAPI alone: the environment variable
+# through which the test build takes the stand-in panel's device list is not
+# in the product. The test build holds it, which shows that the search sees it.
+panel_list=VELLUM_PANEL_DEVICES
+holds_name() { { "$STRINGS" -a "$1"; "$STRINGS" -a -el "$1"; } | grep -q "$panel_list"; }
+holds_name "$B/bin/UI/Vellum.exe" || fail "the search finds no $panel_list in the test build $B/bin/UI/Vellum.exe"
+[ -f "$DIR/UI/Vellum.exe" ] && holds_name "$DIR/UI/Vellum.exe" && fail "the installed UI/Vellum.exe holds $panel_list"
 
 # Kestrel from the installed folder, for a user without settings.
 if [ -f "$DIR/Kestrel.exe" ]; then

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelListSource.h"
 #include "StandInPanel.h"
 #include "Vellum/DeviceLink.h"
 #include "Vellum/DeviceWorker.h"
@@ -85,6 +86,7 @@ const std::wstring kDisconnected = L"Disconnected/162";  // NIIF_WARNING | ...
 class PanelTransport : public testing::Test {
 protected:
     void SetUp() override {
+        SetHidDeviceSourceFactory(PanelListOrSystemDeviceSource);
         GpuCount = 0;
         std::lock_guard<std::mutex> guard(g_balloonLock);
         g_balloons.clear();
@@ -93,13 +95,14 @@ protected:
     void TearDown() override {
         StopWorker();
         HidOpen(0, 0, 0, 0, 0);
-        SetEnvironmentVariableW(L"VELLUM_PANEL_DEVICES", nullptr);
+        SetEnvironmentVariableW(kPanelDevicesVariable, nullptr);
+        SetHidDeviceSourceFactory(nullptr);
         SetTrayNotifyObserver(nullptr);
         EXPECT_EQ(WrongNotes(), std::vector<std::wstring>{});
     }
     void StartPanel(const std::string& devices) {
         ASSERT_TRUE(panel.start(devices));
-        SetEnvironmentVariableW(L"VELLUM_PANEL_DEVICES", panel.listFile().c_str());
+        SetEnvironmentVariableW(kPanelDevicesVariable, panel.listFile().c_str());
     }
     // A report as the window's tick leaves it: header, time, CRC.
     void Tick(uint8_t second) {

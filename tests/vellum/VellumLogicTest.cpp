@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelListSource.h"
 #include "Vellum/DeviceWorker.h"
 #include "Vellum/HidDeviceSource.h"
 #include "Vellum/HidTransport.h"
