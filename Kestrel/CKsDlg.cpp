@@ -859,10 +859,9 @@ bool CKsDlg::RunPhotoDialog(wchar_t* path, DWORD capacity) {
 
 void CKsDlg::ChoosePhotoFile() {
     wchar_t path[kPathLength];
-    if (!RunPhotoDialog(path, kPathLength)) return;
-    // A file that is no picture leaves the photo as it is.
-    if (!PhotoLoads(path)) return;
-    SetAndStorePhoto(path);
+    // The chosen path is stored as it stands, a file that is no picture too:
+    // the photo shows what the control makes of it.
+    if (RunPhotoDialog(path, kPathLength)) SetAndStorePhoto(path);
 }
 
 void CKsDlg::ChangePhoto() {

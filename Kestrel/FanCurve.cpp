@@ -24,14 +24,14 @@ FanPointText DecodeFanCurvePoint(const wchar_t* text, POINT* out) {
     const wchar_t* p = text;
     while (iswspace(*p)) ++p;
     if (!*p) return FanPointText::Missing;
-    if (!iswdigit(*p)) return FanPointText::NotDecimal;  // no sign: the value is unsigned
+    // A text that is no unsigned decimal reads as 0, so only this point is lost.
+    if (!iswdigit(*p)) return FanPointText::Missing;  // no sign: the value is unsigned
     wchar_t* end = nullptr;
     errno = 0;
     unsigned long long value = wcstoull(p, &end, 10);
-    if (errno == ERANGE) return FanPointText::NotDecimal;
+    bool overflow = errno == ERANGE;
     while (iswspace(*end)) ++end;
-    if (*end) return FanPointText::NotDecimal;
-    if (value == 0) return FanPointText::Missing;
+    if (overflow || *end || value == 0) return FanPointText::Missing;
     unsigned long long temperature = value / kTemperatureWeight;
     unsigned long long duty = (value % kDutyField) / kDutyWeight;
     if (temperature > kPercentMax) temperature = kPercentMax;
@@ -43,7 +43,6 @@ bool ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT*
                     int highDuty, POINT* points) {
     bool usable = true;
     for (int i = 1; i <= n - 2; ++i) {
-        if (texts[i] == FanPointText::NotDecimal) usable = false;
         points[i] = texts[i] == FanPointText::Point ? stored[i] : defaults[i];
         points[i].y = HoldWithin(points[i].y, lowDuty, highDuty);
         if (i > 1 && points[i].x <= points[i - 1].x) usable = false;

@@ -18,18 +18,17 @@ void EncodeFanCurvePoint(POINT point, wchar_t* text, int count);
 
 // What a stored point text holds.
 enum class FanPointText {
-    Missing,     // empty or reading as 0: the default point takes its place
-    Point,       // a point, its temperature held within 0..100 degrees
-    NotDecimal,  // no unsigned decimal: the stored curve cannot be trusted
+    Missing,  // empty, no unsigned decimal or reading as 0: the default point takes its place
+    Point,    // a point, its temperature held within 0..100 degrees
 };
 // `out` is written only for FanPointText::Point; its duty is as stored.
 FanPointText DecodeFanCurvePoint(const wchar_t* text, POINT* out);
 
 // The inner points 1..n-2 of a curve: each stored point where it is given,
 // else its default, the duty held within [lowDuty, highDuty]. The whole
-// default curve when a text is no decimal or the mixed temperatures do not
-// rise, which the editor could not show. `points` holds n entries; entries 0
-// and n-1 are left as they are. True when the stored points were taken.
+// default curve when the mixed temperatures do not rise, which the editor
+// could not show. `points` holds n entries; entries 0 and n-1 are left as
+// they are. True when the stored points were taken.
 bool ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT* defaults, int n, int lowDuty,
                     int highDuty, POINT* points);
 

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "Kestrel/ProgramVersion.h"
 #include "Kestrel/resource.h"
 #include "gpuaccess/CardFacts.h"
 #include "gpuaccess/Clocks.h"
@@ -100,7 +101,7 @@ void ReadClocks(int gpu, InfoTexts& out) {
 }  // namespace
 
 void ReadInfoTexts(int gpu, InfoTexts& out) {
-    Put(out, InfoVersion, L": 4.16");
+    Put(out, InfoVersion, L": " KESTREL_VERSION_TEXT);
     PutRead(out, InfoOsVersion, [](wchar_t* t) { GetWindowsName(t, kTextLength); return true; });
     PutRead(out, InfoGpuName, [gpu](wchar_t* t) { return GetFullNameNvAPI(gpu, t) != 0; });
     unsigned long device = 0, subsystem = 0, revision = 0, extended = 0;

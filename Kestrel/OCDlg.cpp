@@ -220,6 +220,11 @@ void OCDlg::RefreshOverclockPage() {
     if (!m_hWnd) return;
     const int gpu = SelectedGpu;
     SetValueText(TempUnit, OcTemperatureUnitText(TemperatureUnit));
+    // The sections below show the card's values; a section the card lacks
+    // leaves its slider as it stands, and its text must say so too, not the
+    // placeholder the label was created with.
+    ShowPositionTexts();
+    ShowTemperatureText();
     // Only what this refresh shows from the card may be written back.
     for (bool& set : m_fromCard) set = false;
     RefreshClock(GpuClock, kClockGraphics);
@@ -266,13 +271,17 @@ void OCDlg::ShowLinkedTemperature() {
     m_sliders[TempTarget].SetPos(static_cast<int>(LinkedTemperature(gpu, m_sliders[PowerTarget].GetPos())));
 }
 
-void OCDlg::OnHScroll(HWND slider) {
-    CSliderControl2& frameRate = m_sliders[FrameRate];
-    if (slider == frameRate.m_hWnd && frameRate.GetPos() != m_frameRateShown) m_frameRateMoved = true;
+void OCDlg::ShowPositionTexts() {
     SetValueText(GpuClockValue, OcClockText(m_sliders[GpuClock].GetPos()));
     SetValueText(MemoryClockValue, OcClockText(m_sliders[MemoryClock].GetPos()));
     SetValueText(VoltageValue, OcNumberText(m_sliders[Voltage].GetPos()));
     SetValueText(PowerValue, OcNumberText(m_sliders[PowerTarget].GetPos()));
+}
+
+void OCDlg::OnHScroll(HWND slider) {
+    CSliderControl2& frameRate = m_sliders[FrameRate];
+    if (slider == frameRate.m_hWnd && frameRate.GetPos() != m_frameRateShown) m_frameRateMoved = true;
+    ShowPositionTexts();
     m_sliders[TempTarget].EnableWindow(!m_linked.GetToggleState());
     ShowLinkedTemperature();
     ShowTemperatureText();

@@ -53,6 +53,8 @@ private:
     // Shows the card's own value on a slider, and marks it as one the apply may write.
     void ShowFromCard(Slider slider, int minimum, int maximum, int position);
     void ShowLinkedTemperature();
+    // The clock, voltage and power texts from their sliders' positions.
+    void ShowPositionTexts();
     void ShowTemperatureText();
     void ShowFrameRateText();
     // One clock offset: to a VF-offset worker on a curve card, else as the

@@ -6,7 +6,6 @@
 
 #include "progwide/ProgramValues.h"
 #include "skin/SkinFiles.h"
-#include "skin/SkinImages.h"
 
 namespace {
 
@@ -62,14 +61,5 @@ bool JoinUiPath(wchar_t (&out)[kPathLength], const wchar_t* name) {
         out[0] = L'\0';
         return false;
     }
-    return true;
-}
-
-// Whether GDI+ can make an image of the file.
-bool PhotoLoads(const wchar_t* path) {
-    if (!path || !path[0]) return false;
-    HBITMAP bitmap = nullptr;
-    if (!LoadScaledBitmap(path, &bitmap, 1.0)) return false;
-    DeleteObject(bitmap);
     return true;
 }

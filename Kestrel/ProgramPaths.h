@@ -22,5 +22,3 @@ MainWindowSkinPlacement ReadMainWindowSkinPlacement();
 
 // `name` in the skin folder; false (and `out` empty) when it would not fit.
 bool JoinUiPath(wchar_t (&out)[kPathLength], const wchar_t* name);
-// Whether GDI+ can make an image of the file (a photo the user chose).
-bool PhotoLoads(const wchar_t* path);

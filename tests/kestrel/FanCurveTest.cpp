@@ -33,7 +33,7 @@ TEST(FanCurvePoint, EncodesTenDigits) {
     }
 }
 
-TEST(FanCurvePoint, DecodesOrRefuses) {
+TEST(FanCurvePoint, DecodesOrReadsAsMissing) {
     using T = FanPointText;
     struct Case {
         const wchar_t* text;
@@ -54,12 +54,12 @@ TEST(FanCurvePoint, DecodesOrRefuses) {
         {L"0", T::Missing, {}},
         {L"", T::Missing, {}},
         {L"  ", T::Missing, {}},
-        {L"abc", T::NotDecimal, {}},
-        {L"-600004500", T::NotDecimal, {}},
-        {L"+600004500", T::NotDecimal, {}},
-        {L"0600004500x", T::NotDecimal, {}},
-        {L"06000 04500", T::NotDecimal, {}},
-        {L"99999999999999999999999", T::NotDecimal, {}},
+        {L"abc", T::Missing, {}},  // no decimal reads as 0
+        {L"-600004500", T::Missing, {}},
+        {L"+600004500", T::Missing, {}},
+        {L"0600004500x", T::Missing, {}},
+        {L"06000 04500", T::Missing, {}},
+        {L"99999999999999999999999", T::Missing, {}},
     };
     for (const Case& c : cases) {
         POINT out{-7, -7};
@@ -73,19 +73,20 @@ TEST(FanCurvePoint, DecodesOrRefuses) {
     }
 }
 
-// Point by point: a missing one takes its default; the whole default curve
-// only for a text that is no decimal or temperatures that do not rise.
+// Point by point: a missing one (also a text that is no decimal) takes its
+// default; the whole default curve only for temperatures that do not rise.
 TEST(FanCurvePoint, MissingPointsTakeTheirDefaults) {
     using T = FanPointText;
     const POINT stored[7] = {{0, 0}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {85, 96}, {0, 0}};
     const POINT defaults[7] = {{0, 0}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}, {0, 0}};
-    const T P = T::Point, M = T::Missing, N = T::NotDecimal;
+    const T P = T::Point, M = T::Missing;
     struct Case {
         const char* what;
         T texts[7];
         POINT replace;  // stored point 3 instead, when x is not -1
         bool taken;
         POINT expected[7];
+        const wchar_t* text = nullptr;  // point 3 decoded from this stored text instead, when given
     };
     const Case cases[] = {
         {"all stored", {M, P, P, P, P, P, M}, {-1, 0}, true,
@@ -98,8 +99,8 @@ TEST(FanCurvePoint, MissingPointsTakeTheirDefaults) {
          {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
         {"below the minimum", {M, P, P, P, P, P, M}, {60, 12}, true,
          {{}, {20, 31}, {40, 52}, {60, 30}, {70, 84}, {85, 90}}},
-        {"a text no decimal", {M, P, P, N, P, P, M}, {-1, 0}, false,
-         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
+        {"a text no decimal", {M, P, P, P, P, P, M}, {-1, 0}, true,
+         {{}, {20, 31}, {40, 52}, {50, 57}, {70, 84}, {85, 90}}, L"abc"},
         {"not rising", {M, P, P, P, P, P, M}, {35, 60}, false,
          {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
         {"a default after them", {M, P, P, P, P, M, M}, {-1, 0}, true,
@@ -111,10 +112,12 @@ TEST(FanCurvePoint, MissingPointsTakeTheirDefaults) {
     };
     for (const Case& c : cases) {
         POINT given[7];
-        for (int i = 0; i < 7; ++i) given[i] = stored[i];
+        T texts[7];
+        for (int i = 0; i < 7; ++i) given[i] = stored[i], texts[i] = c.texts[i];
         if (c.replace.x != -1) given[3] = c.replace;
+        if (c.text) texts[3] = DecodeFanCurvePoint(c.text, &given[3]);
         POINT points[7] = {{1, 2}, {}, {}, {}, {}, {}, {100, 98}};
-        EXPECT_EQ(c.taken, ChooseFanCurve(given, c.texts, defaults, 7, 30, 90, points)) << c.what;
+        EXPECT_EQ(c.taken, ChooseFanCurve(given, texts, defaults, 7, 30, 90, points)) << c.what;
         for (int i = 1; i <= 5; ++i) {
             EXPECT_EQ(c.expected[i].x, points[i].x) << c.what << " " << i;
             EXPECT_EQ(c.expected[i].y, points[i].y) << c.what << " " << i;

@@ -189,11 +189,11 @@ TEST_F(FanPageTest, FullSizePageShowsTheDriverCurve) {
     kestrel.saveScreenshot(L"kestrel_fan_page_1920.png");
 }
 
-// A stored curve is taken point by point: a missing or 0 point gives the
-// default point (the editor's even rise from 10 to 90 degrees, from the
-// minimum to the maximum duty), a temperature is held within 0..100 and a
-// duty within the fan's range. Only a text that is no decimal, or
-// temperatures that do not rise, give the whole default curve.
+// A stored curve is taken point by point: a missing or 0 point, or one that
+// is no decimal, gives the default point (the editor's even rise from 10 to
+// 90 degrees, from the minimum to the maximum duty), a temperature is held
+// within 0..100 and a duty within the fan's range. Only temperatures that do
+// not rise give the whole default curve.
 TEST_F(FanPageTest, StoredCurvesArePointByPoint) {
     kestrel.scenario("card fan_policy_flags=0");
     ASSERT_TRUE(kestrel.start());
@@ -214,7 +214,7 @@ TEST_F(FanPageTest, StoredCurvesArePointByPoint) {
         {"missing", 4, nullptr, nullptr, false},
         {"a zero", 2, L"0000000000", nullptr, false},
         {"not rising", 3, L"1500006000", L"", true},
-        {"no decimal", 2, L"35x", L"", true},
+        {"no decimal", 2, L"35x", nullptr, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, SystemMenuAboutMinimiseAndClose) {
             },
             5000))
             << "no About box";
-        EXPECT_EQ(WindowText(GetDlgItem(about, kAboutVersionText)), L"Kestrel (Corvane) 1.0");
+        EXPECT_EQ(WindowText(GetDlgItem(about, kAboutVersionText)), L"Kestrel, Version 4.16");
         EXPECT_FALSE(IsWindowEnabled(main())) << "the About box is not modal";
         PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));

@@ -185,6 +185,36 @@ TEST_F(OverclockPageTest, AStateOffsetCardShowsItsOffsetsAndKeepsThoseNotMoved) 
     EXPECT_EQ(ValueText(L"TextvalueGpuClk"), L"-120");
 }
 
+// A card that offers none of the page's values: no clock or voltage offsets,
+// no power or thermal policy. Each slider keeps its place, and its text says
+// where it stands instead of the label's placeholder.
+TEST_F(OverclockPageTest, ACardWithoutTheValuesShowsTheSlidersPositions) {
+    Open("card vf_mask=0 ps20_clock_offset_min[0][0]=0 ps20_clock_offset_max[0][0]=0"
+         " ps20_clock_offset_min[0][1]=0 ps20_clock_offset_max[0][1]=0"
+         " ps20_volt_offset_min[0][0]=0 ps20_volt_offset_max[0][0]=0 power_policies=0 thermal_policies=0\n"
+         "fault id=0x9DF23CA1 status=-104 card=0");
+    struct Row {
+        UINT slider;
+        const wchar_t* skinKey;
+        int position;
+        const wchar_t* text;
+    };
+    const Row rows[] = {
+        {kGpuClockSlider, L"TextvalueGpuClk", 0, L"+0"},   {kMemoryClockSlider, L"TextvalueMemClk", 0, L"+0"},
+        {kVoltageSlider, L"TextvalueGpuVolt", 0, L"0"},    {kPowerSlider, L"TextvaluePwrTarget", 100, L"100"},
+        {kTempSlider, L"TextvalueTempTarget", 84, L"84"}, {kFrameRateSlider, L"TextvalueFrameRate", 1001, L"MAX"},
+    };
+    for (const char* when : {"shown", "after a Save"}) {
+        SCOPED_TRACE(when);
+        for (const Row& r : rows) {
+            EXPECT_EQ(Position(r.slider), r.position) << r.slider;
+            EXPECT_EQ(ValueText(r.skinKey), r.text) << r.slider;
+        }
+        Save();
+    }
+    EXPECT_EQ(SettersCalled(), (std::set<uint32_t>{kSettingDelete}));
+}
+
 TEST_F(OverclockPageTest, AfterASwitchFromACurveCardNoneOfItsPositionsReachTheNewCard) {
     // Card 1: state offsets for the clocks, no voltage offset at all.
     profile = {{L"CClkDelta2", L"120"}, {L"MClkDelta2", L"-250"}, {L"CVoltPct", L"37"}};

@@ -525,6 +525,65 @@ TEST_F(ProfilesTest, PhotoIsTheStoredPathAsItStands) {
     EXPECT_FALSE(NearColour(none, red)) << std::hex << none;
 }
 
+// A double-click on the photo opens the file dialog; the file chosen there
+// becomes the photo and the active profile's stored path, a file that is no
+// picture too (the photo then shows none).
+TEST_F(ProfilesTest, AChosenPhotoIsShownAndStoredAsItStands) {
+    const COLORREF red = RGB(200, 30, 30), green = RGB(30, 170, 60);
+    testsupport::GdiplusScope gdiplus;
+    ASSERT_TRUE(gdiplus.ok());
+    // The dialog takes a path with backslashes only.
+    auto windowsPath = [](std::wstring path) {
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        return path;
+    };
+    const std::wstring stored = testsupport::ArtifactPath(L"kestrel_chosen_photo_red.png");
+    const std::wstring picture = windowsPath(testsupport::ArtifactPath(L"kestrel_chosen_photo_green.png"));
+    const std::wstring noPicture = windowsPath(testsupport::ArtifactPath(L"kestrel_chosen_photo_text.png"));
+    ASSERT_TRUE(WriteFlatImage(stored, red));
+    ASSERT_TRUE(WriteFlatImage(picture, green));
+    HANDLE text = CreateFileW(noPicture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(text, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(text, "no picture\r\n", 12, &written, nullptr);
+    CloseHandle(text);
+    kestrel.scenario("card");
+    Set(0, L"UserMode1Photo", stored.c_str());
+    ASSERT_TRUE(kestrel.start());
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(NearColour(PhotoCentre(), red)) << std::hex << PhotoCentre();
+
+    struct Choice {
+        const std::wstring& path;
+        bool shown;  // the green picture, else none
+    };
+    for (const Choice& c : {Choice{picture, true}, Choice{noPicture, false}}) {
+        SCOPED_TRACE(Narrow(c.path));
+        PostMessageW(kestrel.item(kestrel.main(), 12347), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+        HWND dialog = nullptr;
+        // Ready once its OK button is there.
+        ASSERT_TRUE(WaitFor(
+            [&] { return (dialog = FindWindowW(L"#32770", L"Open")) != nullptr && GetDlgItem(dialog, IDOK); }, 10000));
+        kestrel.sync(dialog);
+        // The file name box, an extended combo box; its text lives in its edit box.
+        HWND name = GetDlgItem(dialog, 0x47C);
+        HWND edit = FindWindowExW(FindWindowExW(name, nullptr, L"ComboBox", nullptr), nullptr, L"Edit", nullptr);
+        SendMessageW(edit ? edit : name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.path.c_str()));
+        HWND open = GetDlgItem(dialog, IDOK);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(open));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog took no file";
+        kestrel.sync(kestrel.main());
+        EXPECT_EQ(Get(0, L"UserMode1Photo"), c.path);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                COLORREF shown = PhotoCentre();
+                return !NearColour(shown, red) && NearColour(shown, green) == c.shown;
+            },
+            5000))
+            << std::hex << PhotoCentre();
+    }
+}
+
 // The settings page's photo reset brings back the picture that the skin
 // ships, and stores where it lies.
 TEST_F(ProfilesTest, PhotoResetShowsTheSkinsOwnPicture) {
