@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Artifacts.h"
 #include "Kestrel/FanDlg.h"
 #include "Kestrel/OverclockValues.h"
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/StatusValues.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinImages.h"
@@ -24,10 +26,10 @@ namespace {
 constexpr int kWidths[] = {1024, 1280, 1366, 1600, 1920};
 constexpr int kFontOffsets[] = {0, 1, 2, 3};
 
-// Design heights of the fonts the dialogs make.
-constexpr int kLabelFont = 18;     // every page's labels
-constexpr int kButtonFont = 24;    // captions of the main window, the overclocking and lighting pages
-constexpr int kMainLabelFont = 30; // the card name and the profile label
+// The dialogs' fonts, short.
+constexpr int kLabelFont = kPageLabelFontHeight;
+constexpr int kButtonFont = kPageCaptionFontHeight;
+constexpr int kMainLabelFont = kMainLabelFontHeight;
 
 // A caption touching its button's edges reads as cut off: it keeps this
 // share of its own height clear on either side.
@@ -144,7 +146,8 @@ void OverclockTexts(std::vector<Label>& labels, std::vector<Caption>& captions) 
     unit(L"FrameRate", {L"FPS"});
     unit(L"PwrTarget", {L"%"});
     unit(L"TempTarget", {OcTemperatureUnitText(0), OcTemperatureUnitText(1)});
-    labels.push_back({L"Overclock", L"TextlabelLinked", kLabelFont, Align::Right, {Loc(L"OverClock", L"Linked", L"Linked")}});
+    labels.push_back({L"Overclock", L"TextlabelLinked", kLabelFont, Align::Right,
+                      {Loc(L"OverClock", L"Linked", L"Linked")}});
     labels.push_back({L"Overclock", L"TextlabelPrioritize", kLabelFont, Align::Right,
                       {Loc(L"OverClock", L"Prioritize", L"Prioritize")}});
     captions.push_back({L"Overclock", L"ButtonSave", kButtonFont, L"Save"});
@@ -291,7 +294,7 @@ Inventory WhatTheDialogsShow() {
 // ---- Layout and measuring --------------------------------------------------
 
 struct Size {
-    int width, height;
+    int width;
     double scale;
     int fontOffset;
     std::string Name() const { return std::to_string(width) + " with font size " + std::to_string(fontOffset); }
@@ -300,7 +303,7 @@ struct Size {
 std::vector<Size> OfferedSizes() {
     std::vector<Size> sizes;
     for (int w : kWidths)
-        for (int f : kFontOffsets) sizes.push_back({w, 0, ComputeUiScale(kDefaultMargin, w), f});
+        for (int f : kFontOffsets) sizes.push_back({w, ComputeUiScale(kDefaultMargin, w), f});
     return sizes;
 }
 
@@ -308,7 +311,8 @@ std::vector<Size> OfferedSizes() {
 class Measure {
 public:
     Measure(int designHeight, const Size& size)
-        : dc_(CreateCompatibleDC(nullptr)), font_(CreateSkinFont(SkinFontHeight(designHeight, size.scale, size.fontOffset))) {
+        : dc_(CreateCompatibleDC(nullptr)),
+          font_(CreateSkinFont(SkinFontHeight(designHeight, size.scale, size.fontOffset))) {
         old_ = SelectObject(dc_, font_);
     }
     ~Measure() {
@@ -377,6 +381,7 @@ TEST_F(SkinFit, EveryLabelHoldsItsWidestText) {
 }
 
 TEST_F(SkinFit, EveryCaptionStandsClearOfItsButtonsEdges) {
+    ASSERT_EQ(shown.captions.size(), 17u);
     GdiplusSession gdiplus;
     ASSERT_TRUE(gdiplus.started());
     for (const Size& size : OfferedSizes()) {
@@ -385,7 +390,8 @@ TEST_F(SkinFit, EveryCaptionStandsClearOfItsButtonsEdges) {
             UINT format = 0;
             ASSERT_TRUE(ReadSkinTextFormat(&format, c.section.c_str(), c.key.c_str(), CfgPath().c_str()))
                 << Where(c.section, c.key, size) << " draws no caption";
-            std::wstring image = UiFolder() + ReadSkinValue(c.section.c_str(), (c.key + L"N").c_str(), CfgPath().c_str());
+            std::wstring image =
+                UiFolder() + ReadSkinValue(c.section.c_str(), (c.key + L"N").c_str(), CfgPath().c_str());
             int w = 0, h = 0;
             ASSERT_TRUE(LoadScaledBitmapEx(image.c_str(), nullptr, &w, &h, size.scale)) << Narrow(image);
             SIZE need = m.line(c.text, format);
