@@ -15,6 +15,7 @@
 #include "Kestrel/KestrelMessages.h"
 #include "Kestrel/MonitorPoll.h"
 #include "Kestrel/MonitorReadings.h"
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/TemperatureWarnings.h"
 #include "Kestrel/resource.h"
 #include "classlayer/CMenu.h"
@@ -259,7 +260,7 @@ BOOL CKsDlg::OnInitDialog() {
 }
 
 void CKsDlg::CreateButtons() {
-    HFONT font = CreateSkinFont(SkinFontHeight(24, UiScale, FontOffset));
+    HFONT font = CreateSkinFont(SkinFontHeight(kPageCaptionFontHeight, UiScale, FontOffset));
     if (font) m_buttonFont.Attach(font);
     for (UINT id : kCreationOrder) {
         int index = static_cast<int>(FindButton(id) - kButtons);
@@ -290,7 +291,7 @@ void CKsDlg::CreateTiles() {
 }
 
 void CKsDlg::CreateLabels() {
-    HFONT font = CreateSkinFont(SkinFontHeight(30, UiScale, FontOffset));
+    HFONT font = CreateSkinFont(SkinFontHeight(kMainLabelFontHeight, UiScale, FontOffset));
     if (font) m_labelFont.Attach(font);
     HFONT label = static_cast<HFONT>(m_labelFont.GetSafeHandle());
     TextGPUName.CreateFromSkin(L"GeForce RTX\u2122", SS_LEFT, this, kGpuNameId, SkinFilePath, L"Static",

@@ -5,6 +5,7 @@
 
 #include "Kestrel/AppSettings.h"
 #include "Kestrel/FanCurve.h"
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/resource.h"
 #include "gpuaccess/Fans.h"
 #include "gpuaccess/PowerThermal.h"
@@ -154,7 +155,7 @@ BOOL FanDlg::OnInitDialog() {
     };
     for (const Text& t : texts) ReadSkinText(t.into, 260, kTextSection, t.key, t.builtIn, TextFilePath);
 
-    m_font.CreateFont(static_cast<int>(UiScale * 18 + 0.5) + FontOffset, 0, 0, 0, 900, 0, 0, 0, DEFAULT_CHARSET,
+    m_font.CreateFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset), 0, 0, 0, 900, 0, 0, 0, DEFAULT_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
     wchar_t swap[32] = L"";
     m_swapped = ReadAppSetting(L"FanSwap", swap, sizeof swap) && wcstoul(swap, nullptr, 10) == 1 ? 1 : 0;

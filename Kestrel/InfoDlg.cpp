@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/ProgramVersion.h"
 #include "Kestrel/resource.h"
 #include "gpuaccess/CardFacts.h"
@@ -137,7 +138,7 @@ BOOL InfoDlg::OnInitDialog() {
         ReadSkinText(captions[i], kTextLength, L"Information", kInfoFacts[i].textKey, kInfoFacts[i].caption,
                      TextFilePath);
     }
-    if (HFONT font = CreateSkinFont(SkinFontHeight(18, UiScale, FontOffset))) m_labelFont.Attach(font);
+    if (HFONT font = CreateSkinFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset))) m_labelFont.Attach(font);
     HFONT font = static_cast<HFONT>(m_labelFont.GetSafeHandle());
     for (int i = 0; i < kInfoFactCount; ++i) {
         auto caption = std::make_unique<CTransparentStatic2>();

@@ -11,6 +11,7 @@
 #include "Kestrel/BackgroundJobs.h"
 #include "Kestrel/LedColorEditor.h"
 #include "Kestrel/LedLayout.h"
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/resource.h"
 #include "classlayer/CWinApp.h"
 #include "gpuaccess/I2cZones.h"
@@ -297,8 +298,8 @@ LedDlg::~LedDlg() = default;
 
 BOOL LedDlg::OnInitDialog() {
     CPageDlg::OnInitDialog();
-    if (HFONT font = CreateSkinFont(SkinFontHeight(18, UiScale, FontOffset))) m_labelFont.Attach(font);
-    if (HFONT font = CreateSkinFont(SkinFontHeight(24, UiScale, FontOffset))) m_buttonFont.Attach(font);
+    if (HFONT font = CreateSkinFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset))) m_labelFont.Attach(font);
+    if (HFONT font = CreateSkinFont(SkinFontHeight(kPageCaptionFontHeight, UiScale, FontOffset))) m_buttonFont.Attach(font);
     CreateLegacyCommitBox();
     CreateSliders(0, kParameterSliderCount);
     CreateLabels(0, kPageLabelCount);

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "Kestrel/BackgroundJobs.h"
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/VfOffsetWorker.h"
 #include "Kestrel/resource.h"
 #include "classlayer/CWinApp.h"
@@ -29,8 +30,6 @@ constexpr COLORREF kThumbColor = 0xEBEBEB;
 constexpr COLORREF kSelectedThumbColor = 0xFFFFFF;
 constexpr COLORREF kPositionColor = 0xFFFFFF;
 constexpr COLORREF kChannelColor = 0xFAC000;
-constexpr int kSmallFontHeight = 18;
-constexpr int kLargeFontHeight = 24;
 
 constexpr int kVireoChecks = 15;
 constexpr DWORD kVireoCheckMs = 200;
@@ -119,9 +118,9 @@ OCDlg::~OCDlg() = default;
 BOOL OCDlg::OnInitDialog() {
     CPageDlg::OnInitDialog();
     CreateSliders();
-    HFONT small = CreateSkinFont(SkinFontHeight(kSmallFontHeight, UiScale, FontOffset));
+    HFONT small = CreateSkinFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset));
     if (small) m_smallFont.Attach(small);
-    HFONT large = CreateSkinFont(SkinFontHeight(kLargeFontHeight, UiScale, FontOffset));
+    HFONT large = CreateSkinFont(SkinFontHeight(kPageCaptionFontHeight, UiScale, FontOffset));
     if (large) m_largeFont.Attach(large);
     CreateLabels();
     CreateButtons();

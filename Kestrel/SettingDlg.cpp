@@ -7,6 +7,7 @@
 
 #include "Kestrel/AppSettings.h"
 #include "Kestrel/Autostart.h"
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/SettingRules.h"
 #include "Kestrel/resource.h"
 #include "gpuaccess/SystemUtils.h"
@@ -137,9 +138,9 @@ BOOL SettingDlg::OnInitDialog() {
 }
 
 void SettingDlg::CreateFonts() {
-    HFONT small = CreateSkinFont(SkinFontHeight(18, UiScale, FontOffset));
+    HFONT small = CreateSkinFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset));
     if (small) m_smallFont.Attach(small);
-    HFONT big = CreateSkinFont(SkinFontHeight(24, UiScale, FontOffset));
+    HFONT big = CreateSkinFont(SkinFontHeight(kPageCaptionFontHeight, UiScale, FontOffset));
     if (big) m_bigFont.Attach(big);
 }
 

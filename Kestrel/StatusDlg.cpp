@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Kestrel/CKsDlg.h"
+#include "Kestrel/PageFonts.h"
 #include "Kestrel/resource.h"
 #include "gpuaccess/CardFacts.h"
 #include "gpuaccess/Clocks.h"
@@ -24,7 +25,6 @@ constexpr COLORREF kBackgroundColor = 0x010101;
 constexpr COLORREF kLineColor = 0xFCCE05;
 constexpr int kLineWidth = 2;
 constexpr COLORREF kLabelColor = 0xFFFFFF;
-constexpr int kFontHeight = 18;
 
 struct ChartKeys {
     const wchar_t* chart;
@@ -150,7 +150,7 @@ void StatusDlg::CreateLabels() {
     for (int i = 0; i < kStatusTextCount; ++i) {
         m_texts[i] = ReadSkinText(L"Status", kStatusTextKeys[i].key, kStatusTextKeys[i].builtIn, TextFilePath);
     }
-    HFONT font = CreateSkinFont(SkinFontHeight(kFontHeight, UiScale, FontOffset));
+    HFONT font = CreateSkinFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset));
     if (font) m_font.Attach(font);
     for (int i = 0; i < kStatusChartCount; ++i) {
         m_labels[i].CreateFromSkin(kChartKeys[i].initialText, SS_LEFT, this, kFirstLabelId + i, SkinFilePath,

@@ -100,8 +100,8 @@ TEST_F(FanPageTest, UserOnAPolicyCardRunsThreePointsInTheDriver) {
     EXPECT_FALSE(Shown(page, kFanStopLabel1));
     // The default key set: the first fan on the left.
     RECT pageRect = WindowRectOf(page);
-    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 21);
-    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto2)).left - pageRect.left, 549);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 16);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto2)).left - pageRect.left, 544);
 
     kestrel.sim().clearLog();
     kestrel.command(page, kUser1);
@@ -184,7 +184,7 @@ TEST_F(FanPageTest, FullSizePageShowsTheDriverCurve) {
     kestrel.command(page, kUser1);
     EXPECT_EQ(Value(L"FanCtrlMode"), L"3");
     RECT pageRect = WindowRectOf(page);
-    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 32);  // unscaled
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 24);  // unscaled
     EXPECT_EQ(WindowRectOf(kestrel.item(page, kRpm1)).right - pageRect.left, 760);
     kestrel.saveScreenshot(L"kestrel_fan_page_1920.png");
 }
@@ -266,8 +266,8 @@ TEST_F(FanPageTest, FanSwapTradesTheKeySetsButNotTheFans) {
     ASSERT_TRUE(kestrel.start());
     HWND page = OpenFanPage();
     RECT pageRect = WindowRectOf(page);
-    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 549);
-    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto2)).left - pageRect.left, 21);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto1)).left - pageRect.left, 544);
+    EXPECT_EQ(WindowRectOf(kestrel.item(page, kAuto2)).left - pageRect.left, 16);
     RECT editor = WindowRectOf(kestrel.item(page, kRpm1));
     EXPECT_EQ(editor.left - pageRect.left, 549);  // "Polycurve2" at 824
     kestrel.command(page, kUser1);

@@ -15,6 +15,7 @@
 #include "PageTestHelpers.h"
 #include "SimDriver.h"
 #include "WindowCapture.h"
+#include "skin/SkinFiles.h"
 
 namespace {
 
@@ -284,6 +285,36 @@ TEST_F(StatusPageTest, ScreenshotsWithMovingCharts) {
         EXPECT_TRUE(shot.savePng(size.file));
         ASSERT_EQ(kestrel.quit(), 0u);
     }
+}
+
+// The smallest window with the largest font: every line the first view shows,
+// with five-digit clocks, lies within its label as the page's font draws it.
+TEST_F(StatusPageTest, AtTheSmallestSizeWithTheLargestFontEveryLineFitsItsLabel) {
+    std::wstring exe = testsupport::ProgramCopy(L"kestrel_status1024", 1024, false);
+    std::wstring cfg = exe.substr(0, exe.rfind(L'\\') + 1) + L"UI\\Kestrel.cfg";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"DIALOG", L"Offset", L"3", cfg.c_str()));
+    Open(std::string(kTwoFanCard) + " clock_current[0]=10251000 clock_base[0]=10101000 clock_boost[0]=10401000", exe);
+    kestrel.showPage(testsupport::StatusPage);
+    ASSERT_TRUE(IsWindowVisible(page));
+    Tick();
+    EXPECT_EQ(Line(GpuClk), L"GPU Clock : 10251 MHz      Base : 10101 MHz   Boost : 10401 MHz");
+    EXPECT_EQ(Line(MemClk), L"Memory Clock : 10251 MHz      Base : 10001 MHz   Boost : 10401 MHz");
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateSkinFont(SkinFontHeight(18, 1024 / 1920.0, 3));
+    HGDIOBJ old = SelectObject(dc, font);
+    for (int i : {GpuClk, MemClk, Temp, Fan}) {
+        HWND label = kestrel.item(page, kFirstLabel + i);
+        RECT client{}, text{0, 0, 0, 0};
+        GetClientRect(label, &client);
+        std::wstring line = Line(i);
+        DrawTextW(dc, line.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
+        EXPECT_LE(text.right, client.right) << "line " << i << ": " << testing::PrintToString(line);
+        EXPECT_LE(text.bottom, client.bottom) << "line " << i;
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    EXPECT_TRUE(kestrel.capture().savePng(L"kestrel_status_page_1024_font3.png"));
 }
 
 }  // namespace

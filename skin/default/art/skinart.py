@@ -290,7 +290,7 @@ def main_buttons():
     icon_button("btn_restore", G.RESTORE, P.INK0, hover_ink=P.WARM)
     icon_button("btn_bios", G.SAVE_CHIP, P.INK0)
     icon_button("btn_gpuselect", G.CARD_SELECT, P.INK1, glyph_size=28)
-    caption_button("btn_nav", 248, 64, P.INK1)
+    caption_button("btn_nav", 264, 64, P.INK1)
     for n in range(1, 7):
         numbered_button("btn_profile%d" % n, 56, 48, str(n), P.INK1)
     logo_and_brand()
@@ -320,8 +320,9 @@ def topzone_map():
 def page_buttons():
     u = P.INK2
     caption_button("btn_action", 128, 48, u)
-    caption_button("btn_pill", 232, 40, u)
-    caption_button("btn_small", 88, 40, u)
+    caption_button("btn_pill", 248, 40, u)
+    caption_button("btn_small", 128, 40, u)
+    caption_button("btn_wide", 368, 48, u)
     switch("btn_switch", u)
     radio("btn_mode", u)
     icon_button("btn_vireo", G.SCAN, u)
