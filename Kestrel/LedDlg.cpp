@@ -395,6 +395,10 @@ void LedDlg::SelectLedModeButton(UINT id) {
             Led.LedCtrlAutoARGB = 0;
             SetButtonToggled(IdButtonAutoARGB, 0);
         }
+        // A mode picked while the ARGB watch remembers one is what the page
+        // keeps: it takes the older mode's place, so the watch holds it while
+        // the input is present and comes back to it, not the older one.
+        if (id != IdButtonARGBSync && IsLedModeButton(SavedModeButton)) SavedModeButton = id;
         for (UINT b = IdButtonGpuTemp; b <= kLastLedModeButton; ++b) SetButtonToggled(b, b == id);
     }
     LayoutLedPage(static_cast<int>(id), 0);
