@@ -285,9 +285,8 @@ int LedSliderValue(UINT id, int position) {
 }
 
 LedDlg::LedDlg(CWnd* parent) : CPageDlg(IDD_LED_PAGE, parent) {
-    // Code 0 until the first refresh detects the controllers: that refresh
-    // loads the selected card before detecting, and must load its stored mode
-    // rather than the Off of a card without a controller.
+    // Code 0 until the first refresh detects the controllers: nothing loads a
+    // card as Off before its controller has been looked for.
     for (LedControllerInfo& card : Controllers.cards) card = LedControllerInfo{0, 0, 0};
 }
 
