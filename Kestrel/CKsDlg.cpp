@@ -916,7 +916,15 @@ BOOL CKsDlg::OnQueryEndSession() {
             LedSetStaticColor(m_ledPage.Controllers, gpu, kSessionEndColour, 100, 100, 0);
         }
     }
+    // The session may take a while to end: the lighting tick must not paint
+    // over the end-of-session colour meanwhile.
+    m_sessionEnding = true;
     return TRUE;
+}
+
+void CKsDlg::OnEndSession(BOOL ending) {
+    // The session goes on after all: so does the lighting.
+    if (!ending) m_sessionEnding = false;
 }
 
 void CKsDlg::OnSysCommand(UINT id, LPARAM lParam) {
@@ -1019,6 +1027,9 @@ LRESULT CKsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_QUERYENDSESSION:
         return OnQueryEndSession();
+    case WM_ENDSESSION:
+        OnEndSession(static_cast<BOOL>(wParam));
+        return 0;
     case WM_WAITBOXSTATUS:
         return OnWaitBoxStatus(wParam, lParam);
     default:

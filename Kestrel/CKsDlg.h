@@ -101,6 +101,7 @@ private:
     void OnPaint();
     void OnPowerBroadcast(WPARAM event);
     BOOL OnQueryEndSession();
+    void OnEndSession(BOOL ending);
     void OnSysCommand(UINT id, LPARAM lParam);
     HICON OnQueryDragIcon() const { return m_hIcon; }
     void OnWindowPosChanged(const WINDOWPOS* pos);
@@ -162,6 +163,8 @@ private:
     CFont m_buttonFont;
     HWND m_waitBox = nullptr;
     int m_frameView = 0;
+    // Set once the end of the session was answered yes: the lighting tick then rests.
+    bool m_sessionEnding = false;
 
     wchar_t m_pageBackground[kPathLength] = L"";
     wchar_t m_pageTitles[kPageCount][64] = {};

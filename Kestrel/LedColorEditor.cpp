@@ -295,6 +295,15 @@ void LedDlg::ShowColorEditor(int show, int id) {
 }
 
 void LedDlg::HideColorEditor() {
+    // Hiding the picker does not always repaint all that its disc covered (the
+    // window region's rim can stay on the page): the page paints the picker's
+    // rectangle again itself.
+    RECT wheel{};
+    const bool wheelShown = m_picker.m_hWnd && ::IsWindowVisible(m_picker.m_hWnd);
+    if (wheelShown) {
+        ::GetWindowRect(m_picker.m_hWnd, &wheel);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&wheel), 2);
+    }
     for (const EditorRow& r : {kRowR, kRowG, kRowB, kRowL}) {
         for (UINT c : {r.caption, r.value, r.slider}) ShowPageControl(c, false);
     }
@@ -303,6 +312,7 @@ void LedDlg::HideColorEditor() {
         for (UINT c : {r.caption, r.value, r.slider}) ShowPageControl(c, false);
     }
     ShowPageControl(IdButtonReset, false);
+    if (wheelShown) ::InvalidateRect(m_hWnd, &wheel, TRUE);
 }
 
 void LedDlg::ShowTempSlider(int show, int id) {

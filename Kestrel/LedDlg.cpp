@@ -286,9 +286,8 @@ int LedSliderValue(UINT id, int position) {
 }
 
 LedDlg::LedDlg(CWnd* parent) : CPageDlg(IDD_LED_PAGE, parent) {
-    // Code 0 until the first refresh detects the controllers: that refresh
-    // loads the selected card before detecting, and must load its stored mode
-    // rather than the Off of a card without a controller.
+    // Code 0 until the first refresh detects the controllers: nothing loads a
+    // card as Off before its controller has been looked for.
     for (LedControllerInfo& card : Controllers.cards) card = LedControllerInfo{0, 0, 0};
 }
 
@@ -396,6 +395,10 @@ void LedDlg::SelectLedModeButton(UINT id) {
             Led.LedCtrlAutoARGB = 0;
             SetButtonToggled(IdButtonAutoARGB, 0);
         }
+        // A mode picked while the ARGB watch remembers one is what the page
+        // keeps: it takes the older mode's place, so the watch holds it while
+        // the input is present and comes back to it, not the older one.
+        if (id != IdButtonARGBSync && IsLedModeButton(SavedModeButton)) SavedModeButton = id;
         for (UINT b = IdButtonGpuTemp; b <= kLastLedModeButton; ++b) SetButtonToggled(b, b == id);
     }
     LayoutLedPage(static_cast<int>(id), 0);

@@ -97,8 +97,10 @@ void LedDlg::PollAutoArgb() {
         if (!IsButtonToggled(IdButtonARGBSync)) OnLedModeCommand(IdButtonARGBSync);
         break;
     case 1:
-        scan(true);
-        if (Led.LedCtrlAutoARGB) OnLedModeCommand(IdButtonARGBSync);
+        // ARGB Sync never takes the place of a remembered mode, and once
+        // selected it is not selected again on every poll.
+        scan(SavedModeButton == 0);
+        if (Led.LedCtrlAutoARGB && !IsButtonToggled(IdButtonARGBSync)) OnLedModeCommand(IdButtonARGBSync);
         break;
     case 0x81: scan(true); break;
     case 0:

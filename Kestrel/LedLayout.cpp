@@ -259,6 +259,10 @@ void LedDlg::LayoutLedPage(int modeButtonId, int) {
 }
 
 void LedDlg::RefreshLedPage() {
+    // Detected before the load, so that the card loads as its controller now
+    // stands: a card whose controller went away loads as Off and gets the page
+    // of no controller, one whose controller came back loads its stored mode.
+    DetectControllers();
     LoadLedSettings(SelectedGpu);
     Led.LedCtrlNVColor = NormalizeNvColor(static_cast<unsigned long>(Led.LedCtrlNVColor));
     SetDotColor(IdSoildCircleStillColor, Led.LedCtrlColor);
@@ -302,7 +306,6 @@ void LedDlg::RefreshLedPage() {
     for (const auto& [id, value] : direct) SetSliderPosition(id, value);
     SetButtonToggled(IdButtonSyncOnOff, Led.LedCtrlARGBSync);
     SetButtonToggled(IdButtonAutoARGB, Led.LedCtrlAutoARGB);
-    DetectControllers();
     ShowPageControl(IdButtonFWUpgrade, false);
     // A card without a controller shows no version, not the previous card's.
     wchar_t version[16] = L"";

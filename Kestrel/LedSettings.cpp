@@ -324,6 +324,8 @@ void LedDlg::ResetLedDefaults(int allCards) {
         Led.LedCtrlAutoARGB = 0;
         SetButtonToggled(IdButtonAutoARGB, 0);
     }
+    // As with a mode the user picks: the restored one is what the page keeps.
+    if (IsLedModeButton(SavedModeButton)) SavedModeButton = b;
     for (UINT id = IdButtonGpuTemp; id <= kLastLedModeButton; ++id) SetButtonToggled(id, id == b);
     LayoutLedPage(static_cast<int>(b), 0);
     Led.LedCtrlARGBSync = IsButtonToggled(IdButtonSyncOnOff);

@@ -129,4 +129,7 @@ void RunLedTick(LedDlg& page, int gpuCount, int apply) {
     }
 }
 
-void CKsDlg::LedTick(int apply) { RunLedTick(m_ledPage, GpuCount, apply); }
+void CKsDlg::LedTick(int apply) {
+    if (m_sessionEnding) return;
+    RunLedTick(m_ledPage, GpuCount, apply);
+}

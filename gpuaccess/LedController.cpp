@@ -288,9 +288,12 @@ void LedSetStaticColor(const LedControllerTable& page, int gpu, unsigned long co
             colour = Grey(colour);
             brightness = 100;
         }
-        // Zone 0 takes the colour, zone 1 (the logo of a two-zone card) the logo value.
+        // Zone 0 takes the colour. Only a code-10 card has a logo zone, its
+        // zone 1, which takes the logo value; on any other card zone 1 is
+        // lit like the rest, with the colour.
         const unsigned long colours[2] = {colour, static_cast<unsigned long>(page.nvLogo)};
-        SetIllumZoneColors(gpu, 0, colours, 2, 0, brightness);
+        const bool logoZone = InfoOf(page, gpu).code == 10;
+        SetIllumZoneColors(gpu, 0, colours, logoZone ? 2 : 1, 0, brightness);
         return;
     }
     if (Has(page, gpu, LedCapLegacy)) {

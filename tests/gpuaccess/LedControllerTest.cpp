@@ -388,18 +388,51 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& p) { return LedWriteBreathBlock(p, 0, 1, 2, 3, 4); }, 0, {"W 92 60 = 22 !"}}),
     [](const testing::TestParamInfo<SenderCase>& info) { return std::string(info.param.label); });
 
-TEST_F(LightingTest, StaticColourOnDriverZonesSetsColourAndLogo) {
-    start(ScenarioOf(Kind::Zones10));
+// Zone 1 of a code-10 card is its logo and takes the logo value; on any other
+// zone card it is lit like zone 0.
+struct ZoneStaticCase {
+    const char* label;
+    const char* scenario;
+    int code;
+    std::vector<std::vector<int>> zones;  // each zone's first bytes afterwards
+};
+
+class StaticColourOnZones : public LightingTest, public testing::WithParamInterface<ZoneStaticCase> {};
+
+TEST_P(StaticColourOnZones, SetsTheColourAndOnlyALogoZoneTakesTheLogo) {
+    const ZoneStaticCase& c = GetParam();
+    start(c.scenario);
     LedControllerTable page;
     page.nvLogo = 0x5D;
-    page.cards[0] = LedControllerInfo{10, 0x2F0410DE, 0x123410DE};
+    page.cards[0] = LedControllerInfo{c.code, 0x2F0410DE, 0x123410DE};
+    ASSERT_EQ(DetectLedController(0), c.code);
+    sim.clearLog();
     LedSetStaticColor(page, 0, 0x11C08040, 0, 70, 0);
     nvsim::SimLighting l = lighting();
-    const uint8_t* z0 = l.zones.current.zones[0].data;
-    EXPECT_EQ(std::vector<int>(z0, z0 + 5), (std::vector<int>{0x40, 0x80, 0xC0, 0x11, 70}));
-    EXPECT_EQ(l.zones.current.zones[1].data[0], 0x5D);
+    ASSERT_EQ(l.zones.current.count, c.zones.size());
+    for (size_t z = 0; z < c.zones.size(); ++z) {
+        const uint8_t* d = l.zones.current.zones[z].data;
+        EXPECT_EQ(std::vector<int>(d, d + c.zones[z].size()), c.zones[z]) << "zone " << z;
+    }
     EXPECT_TRUE(transfers().empty());
 }
+
+const std::vector<int> kRgbAt70{0x40, 0x80, 0xC0, 70};
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, StaticColourOnZones,
+    testing::Values(
+        ZoneStaticCase{"RgbwAndLogo", ScenarioOf(Kind::Zones10), 10, {{0x40, 0x80, 0xC0, 0x11, 70}, {0x5D}}},
+        ZoneStaticCase{"TwoRgbZones",
+                       "card\nmcu present=0\nzones count=2\nzone index=0 type=1\nzone index=1 type=1", 11,
+                       {kRgbAt70, kRgbAt70}},
+        ZoneStaticCase{"RgbwAndRgb", "card\nmcu present=0\nzones count=2\nzone index=0 type=3\nzone index=1 type=1",
+                       11, {{0x40, 0x80, 0xC0, 0x11, 70}, kRgbAt70}},
+        ZoneStaticCase{"ThreeRgbZones",
+                       "card\nmcu present=0\nzones count=3\nzone index=0 type=1\nzone index=1 type=1\n"
+                       "zone index=2 type=1",
+                       11, {kRgbAt70, kRgbAt70, kRgbAt70}}),
+    [](const testing::TestParamInfo<ZoneStaticCase>& info) { return std::string(info.param.label); });
 
 TEST_F(LightingTest, StaticColourOnWhiteZonesIsGreyAtFullBrightness) {
     start("card subsystem=0x1C224B56\nmcu present=0\nzones count=2\nzone index=0 type=3\nzone index=1 type=4");

@@ -27,6 +27,7 @@
 #include "gpuaccess/NvApiFrame.h"
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
+#include "simulated/nvapi/SimControl.h"
 #include "skin/CButtonCtrl.h"
 #include "skin/CSmallCtrl.h"
 
@@ -122,6 +123,20 @@ protected:
             tile->CreateFromSkin(&page, id, L"", L"Ledcontrol", L"", L"", 1.0, 0, id <= 12550 ? 0 : 1, 0);
             controls.push_back(std::move(tile));
         }
+    }
+
+    // Changes card 0's lighting in the simulated machine, under its lock.
+    template <class Change>
+    void changeLighting(Change change) {
+        HMODULE module = GetModuleHandleW(L"nvapi64.dll");
+        ASSERT_NE(module, nullptr);
+        auto machine = reinterpret_cast<NvSimMachineFn>(GetProcAddress(module, "NvSim_Machine"));
+        auto lock = reinterpret_cast<NvSimLockFn>(GetProcAddress(module, "NvSim_Lock"));
+        auto unlock = reinterpret_cast<NvSimUnlockFn>(GetProcAddress(module, "NvSim_Unlock"));
+        ASSERT_TRUE(machine && lock && unlock);
+        lock();
+        change(machine()->cards[0].lighting);
+        unlock();
     }
 
     HWND control(UINT id) { return GetDlgItem(page.m_hWnd, static_cast<int>(id)); }

@@ -277,6 +277,42 @@ TEST_F(LedPageTest, ADotClickAndADragOverThePickerChangeTheStoredColour) {
     SaveScreen(L"kestrel_lighting_editor_1280.png");
 }
 
+TEST_F(LedPageTest, AHiddenColourEditorLeavesThePageAsDrawnFresh) {
+    Start(kArgbCard);
+    kestrel.command(Page(), 12449);  // Still
+    ClickOn(kStillDot);
+    ASSERT_TRUE(Visible(kPicker));
+    // Escape ends the window drag that the click started; then the wheel is drawn.
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    kestrel.sync(Page());
+    Sleep(1000);
+    RECT wheel = WindowRectOf(Item(kPicker));
+    MapWindowPoints(nullptr, Page(), reinterpret_cast<POINT*>(&wheel), 2);
+    const WindowCapture open = WindowCapture::Of(Page());
+    kestrel.command(Page(), 12453);  // Cycle: the editor goes
+    ASSERT_FALSE(Visible(kPicker));
+    kestrel.sync(Page());
+    Sleep(1000);
+    const WindowCapture hidden = WindowCapture::Of(Page());
+    RedrawWindow(Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    kestrel.sync(Page());
+    const WindowCapture fresh = WindowCapture::Of(Page());
+    ASSERT_TRUE(open.valid() && hidden.valid() && fresh.valid());
+    auto differing = [&](const WindowCapture& shot) {
+        int n = 0;
+        for (int y = wheel.top; y < wheel.bottom; ++y) {
+            for (int x = wheel.left; x < wheel.right; ++x) n += shot.pixel(x, y) != fresh.pixel(x, y);
+        }
+        return n;
+    };
+    const int wheelArea = (wheel.right - wheel.left) * (wheel.bottom - wheel.top);
+    ASSERT_GT(differing(open), wheelArea / 2) << "the wheel was never drawn";
+    const int left = differing(hidden);
+    if (left) hidden.savePng(L"kestrel_lighting_editor_trace.png");
+    EXPECT_EQ(left, 0) << "pixels of the wheel's area left from the hidden editor";
+}
+
 TEST_F(LedPageTest, ThresholdSliderKeepsTheThresholdsRising) {
     Start(kArgbCard);
     kestrel.command(Page(), 12448);  // GPU Temperature

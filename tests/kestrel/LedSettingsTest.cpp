@@ -478,6 +478,34 @@ TEST_F(LedPageTest, TheFirstRefreshHoldsTheStoredMode) {
     EXPECT_EQ(stored(0, L"LedCtrlMode"), L"5");
 }
 
+TEST_F(LedPageTest, AControllerThatGoesAwayLeavesOnlyOffAndOneThatComesBackItsMode) {
+    // The default card's controller, in Rainbow.
+    start("card");
+    store(0, L"LedCtrlMode", L"2");
+    page.RefreshLedPage();
+    ASSERT_EQ(toggled(IdButtonRainbow), 1);
+    ASSERT_TRUE(shown(IdSliderRainbowSpeed));
+    const UINT modeItems[] = {IdButtonGpuTemp, IdButtonStill, IdButtonRainbow, IdButtonBreath, IdButtonCycle,
+                              IdButtonStrobe,  IdSliderRainbowBright, IdSliderRainbowSpeed, IdTextStaticRainbowSpeed};
+    // It stops answering: the next refresh is the page of no controller.
+    changeLighting([](nvsim::SimLighting& l) { l.mcu.present = 0; });
+    page.RefreshLedPage();
+    EXPECT_EQ(toggled(IdButtonOnOff), 1);
+    EXPECT_TRUE(shown(IdButtonOnOff));
+    for (UINT id = IdButtonGpuTemp; id <= kLastLedModeButton; ++id) EXPECT_EQ(toggled(id), 0) << id;
+    for (UINT id : modeItems) EXPECT_FALSE(shown(id)) << id;
+    EXPECT_EQ(text(IdTextStaticLedCtrlVersion), L"");
+    EXPECT_EQ(stored(0, L"LedCtrlMode"), L"2") << "a refresh stores nothing";
+    // It answers again: the first refresh shows the stored Rainbow.
+    changeLighting([](nvsim::SimLighting& l) { l.mcu.present = 1; });
+    page.RefreshLedPage();
+    EXPECT_EQ(page.Led.LedCtrlMode, 2);
+    EXPECT_EQ(toggled(IdButtonRainbow), 1);
+    EXPECT_EQ(toggled(IdButtonOnOff), 0);
+    for (UINT id : modeItems) EXPECT_TRUE(shown(id)) << id;
+    EXPECT_EQ(text(IdTextStaticLedCtrlVersion), L"2302");
+}
+
 TEST_F(LedPageTest, RefreshShowsModeEightAsGpuTemperature) {
     start("card\nmcu variant=2 version=\"240\" argb=1");
     store(0, L"LedCtrlMode", L"8");

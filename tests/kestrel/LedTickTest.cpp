@@ -3,7 +3,6 @@
 // controller's status register.
 #include "LedPageFixture.h"
 #include "LedTestNames.h"
-#include "simulated/nvapi/SimControl.h"
 
 namespace {
 
@@ -14,16 +13,10 @@ class LedTickTest : public LedPageTest {
 protected:
     // The controller's ARGB status register as the simulated card reports it.
     void setArgbStatus(uint8_t input, uint8_t autoOff = 0) {
-        HMODULE module = GetModuleHandleW(L"nvapi64.dll");
-        ASSERT_NE(module, nullptr);
-        auto machine = reinterpret_cast<NvSimMachineFn>(GetProcAddress(module, "NvSim_Machine"));
-        auto lock = reinterpret_cast<NvSimLockFn>(GetProcAddress(module, "NvSim_Lock"));
-        auto unlock = reinterpret_cast<NvSimUnlockFn>(GetProcAddress(module, "NvSim_Unlock"));
-        ASSERT_TRUE(machine && lock && unlock);
-        lock();
-        machine()->cards[0].lighting.mcu.argbInput = input;
-        machine()->cards[0].lighting.mcu.autoOff = autoOff;
-        unlock();
+        changeLighting([&](nvsim::SimLighting& l) {
+            l.mcu.argbInput = input;
+            l.mcu.autoOff = autoOff;
+        });
     }
     int argbStatusWrites() {
         int n = 0;
@@ -252,6 +245,93 @@ TEST_F(LedTickTest, ArgbWatchFollowsTheStatusRegister) {
     page.PollAutoArgb();
     EXPECT_EQ(page.SavedModeButton, static_cast<UINT>(IdButtonWave));
     EXPECT_EQ(argbStatusWrites(), 0);
+}
+
+// What the user sees and what the card runs after each poll of the ARGB
+// watch: the toggled mode button, the stored mode, the controller's last
+// command, effect byte and colour, and how often the profile was saved.
+class ArgbWatchJourney : public LedTickTest {
+protected:
+    // An F1 controller in `mode` (Cycle when not given), with a Cycle speed
+    // and a Still colour of its own.
+    void startIn(const wchar_t* mode = L"5") {
+        start("card\nmcu variant=6 version=\"240\" argb=1");
+        store(0, L"LedCtrlMode", mode);
+        store(0, L"LedCtrlCycleSpeed", L"9");
+        store(0, L"LedCtrlColor", L"3368601");  // 0x336699
+        store(0, L"LedCtrlbrightnessPct", L"80");
+        page.RefreshLedPage();
+        page.ApplyLedMode();
+    }
+    std::string state() {
+        std::string out;
+        for (UINT b = 12447; b <= 12460; ++b) {
+            if (!toggled(b)) continue;
+            const std::wstring key = FindLedModeButton(b)->key;  // "ButtonStill"
+            out += std::string(key.begin() + 6, key.end()) + " ";
+        }
+        char mode[16];
+        snprintf(mode, sizeof mode, "mode=%ls", stored(0, L"LedCtrlMode").c_str());
+        out += mode;
+        const nvsim::SimLedMcu mcu = lighting().mcu;
+        out += " cmd=";
+        for (uint32_t i = 0; i < mcu.commandSize; ++i) out += (i ? " " : "") + ledtest::Hex(mcu.command[i]);
+        out += " fx=" + ledtest::Hex(mcu.regs[0x60]) + " 6C=";
+        for (int i = 0; i < 4; ++i) out += (i ? " " : "") + ledtest::Hex(mcu.regs[0x6C + i]);
+        out += " saves=" + std::to_string(host.savedProfiles.size());
+        return out;
+    }
+    // The state after each of `polls` polls.
+    std::vector<std::string> poll(int polls) {
+        std::vector<std::string> out;
+        for (int i = 0; i < polls; ++i) {
+            page.PollAutoArgb();
+            out.push_back(state());
+        }
+        return out;
+    }
+};
+
+TEST_F(ArgbWatchJourney, AModePickedWhileTheInputIsPresentIsKept) {
+    startIn();
+    setArgbStatus(3);
+    EXPECT_EQ(poll(1), (Strings{"ARGBSync mode=7 cmd=80 fx=00 6C=00 00 00 00 saves=1"}));
+    // The user picks Still: automatic ARGB goes off with it (the card reads 0x83).
+    page.OnLedModeCommand(IdButtonStill);
+    EXPECT_EQ(lighting().mcu.autoOff, 1);
+    EXPECT_EQ(state(), "Still mode=1 cmd=00 fx=01 6C=99 66 33 50 saves=2");
+    // The watch comes back to Still itself (sending it once more), not to Cycle.
+    const std::string still = "Still mode=1 cmd=00 fx=01 6C=99 66 33 50 saves=3";
+    EXPECT_EQ(poll(3), (Strings{still, still, still}));
+    // The input goes: Still stays.
+    setArgbStatus(0, 1);
+    EXPECT_EQ(poll(2), (Strings{still, still}));
+}
+
+TEST_F(ArgbWatchJourney, StatusOneSelectsArgbSyncOnceAndReturnsToTheModeBefore) {
+    startIn();
+    EXPECT_EQ(state(), "Cycle mode=5 cmd=01 00 09 1E fx=00 6C=00 00 00 00 saves=0");
+    setArgbStatus(1);
+    const std::string sync = "ARGBSync mode=7 cmd=80 fx=00 6C=00 00 00 00 saves=1";
+    EXPECT_EQ(poll(3), (Strings{sync, sync, sync}));
+    EXPECT_EQ(page.SavedModeButton, static_cast<UINT>(IdButtonCycle));
+    setArgbStatus(0);
+    const std::string cycle = "Cycle mode=5 cmd=01 00 09 1E fx=00 6C=00 00 00 00 saves=2";
+    EXPECT_EQ(poll(3), (Strings{cycle, cycle, cycle}));
+}
+
+TEST_F(ArgbWatchJourney, DefaultsRestoredWhileTheInputIsPresentAreKept) {
+    startIn(L"1");  // Still
+    setArgbStatus(3);
+    EXPECT_EQ(poll(1), (Strings{"ARGBSync mode=7 cmd=80 fx=01 6C=99 66 33 50 saves=1"}));
+    page.ResetLedDefaults(0);
+    const std::string cycle = "Cycle mode=5 cmd=01 00 04 1E fx=01 6C=99 66 33 50 saves=1";
+    EXPECT_EQ(state(), cycle);
+    EXPECT_EQ(poll(2), (Strings{cycle, cycle}));
+    // The input goes: back to the restored Cycle, not to Still.
+    setArgbStatus(0);
+    EXPECT_EQ(poll(2), (Strings{"Cycle mode=5 cmd=01 00 04 1E fx=01 6C=99 66 33 50 saves=2",
+                                "Cycle mode=5 cmd=01 00 04 1E fx=01 6C=99 66 33 50 saves=2"}));
 }
 
 TEST_F(LedTickTest, ArgbWatchIgnoresControllersWithoutAutomaticArgb) {

@@ -611,10 +611,19 @@ TEST_F(MainWindowTest, WarningCheckTable) {
     }
 }
 
-TEST_F(MainWindowTest, EndOfSessionGivesFirstVersionControllersTheirColour) {
+TEST_F(MainWindowTest, EndOfSessionGivesFirstVersionControllersTheirColourAndTheTickLeavesIt) {
     SimDriver& sim = kestrel.sim();
-    sim.configure("card\nmcu version=\"100\" variant=0\ncard\nmcu variant=6 version=\"240\"");
+    sim.configure("card sensor_c[0]=60\nmcu version=\"100\" variant=0\ncard\nmcu variant=6 version=\"240\"");
+    // GPU Temperature: the lighting tick repaints the first card every 200 ms.
+    kestrel.setCardValue(0, L"LedCtrlMode", L"0");
     ASSERT_TRUE(kestrel.start());
+    auto colour = [&sim] {
+        auto machine = sim.snapshot();
+        const uint8_t* regs = machine->cards[0].lighting.mcu.regs;
+        return std::vector<int>(regs + 0x6C, regs + 0x70);
+    };
+    const std::vector<int> blue{0x00, 0x00, 0xFF, 100}, sessionEnd{0x45, 0xC8, 0x00, 100};
+    ASSERT_TRUE(WaitFor([&] { return colour() == blue; }, 5000)) << "the tick does not paint 60 degrees blue";
     sim.clearLog();
     auto before = sim.snapshot();
     EXPECT_EQ(SendMessageW(main(), WM_QUERYENDSESSION, 0, 0), TRUE);
@@ -623,12 +632,21 @@ TEST_F(MainWindowTest, EndOfSessionGivesFirstVersionControllersTheirColour) {
     for (const auto& w : writes) EXPECT_EQ(w.card, 0) << "only the first-version controller";
     // Static (effect 1), red 0x45, green 0xC8, blue 0, brightness 100.
     auto after = sim.snapshot();
-    const uint8_t* regs = after->cards[0].lighting.mcu.regs;
-    EXPECT_EQ(regs[0x60], 1);
-    EXPECT_EQ(std::vector<int>(regs + 0x6C, regs + 0x70), (std::vector<int>{0x45, 0xC8, 0x00, 100}));
+    EXPECT_EQ(after->cards[0].lighting.mcu.regs[0x60], 1);
+    EXPECT_EQ(colour(), sessionEnd);
     const uint8_t* other = after->cards[1].lighting.mcu.regs;
     const uint8_t* otherBefore = before->cards[1].lighting.mcu.regs;
     EXPECT_EQ(std::vector<int>(other, other + 256), std::vector<int>(otherBefore, otherBefore + 256));
+    // While the session ends, neither the timer's ticks nor sent ones paint over it.
+    for (int tick = 0; tick < 3; ++tick) kestrel.timer(main(), 12306);
+    Sleep(1000);
+    kestrel.sync(main());
+    EXPECT_EQ(colour(), sessionEnd);
+    EXPECT_EQ(sim.calls(kI2cWrite).size(), writes.size()) << "the tick still writes";
+    // The session does not end after all: the tick goes on.
+    SendMessageW(main(), WM_ENDSESSION, FALSE, 0);
+    kestrel.timer(main(), 12306);
+    EXPECT_EQ(colour(), blue);
 }
 
 TEST_F(MainWindowTest, TheSwitchedCardIsTheOnePolled) {
