@@ -452,13 +452,7 @@ void CKsDlg::ShowGpuMenu(CWnd* owner, POINT at) {
     PollMonitor();
     FanTick(0);
     LedTick(0);
-    m_settingPage.RefreshSettingPage();
-    m_ocPage.RefreshOverclockPage();
-    m_fanPage.RefreshFanPage();
-    m_ledPage.RefreshLedPage();
-    m_statusPage.UpdateStatusRanges();
-    m_statusPage.UpdateStatusTexts();
-    m_infoPage.RefreshInfoPage();
+    for (int i = 0; i < kPageCount; ++i) RefreshPage(i);
     for (int i = 0; i < kPageCount; ++i) Page(i)->UpdateWindow();
     UpdateWindow();
 }
@@ -729,8 +723,37 @@ void CKsDlg::DrawMinimizedIcon() {
     DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
 }
 
+void CKsDlg::RefreshPage(int index) {
+    switch (index) {
+    case 0:
+        m_settingPage.RefreshSettingPage();
+        break;
+    case 1:
+        m_ocPage.RefreshOverclockPage();
+        break;
+    case 2:
+        m_fanPage.RefreshFanPage();
+        break;
+    case 3:
+        m_ledPage.RefreshLedPage();
+        break;
+    case 4:
+        m_statusPage.UpdateStatusRanges();
+        m_statusPage.UpdateStatusTexts();
+        break;
+    default:
+        m_infoPage.RefreshInfoPage();
+        break;
+    }
+}
+
 void CKsDlg::ShowPage(int id) {
-    if (id == 0) {
+    // A page that is shown refreshes itself; one that stays on screen gets no
+    // show, yet another program (vireo) may have changed the card meanwhile.
+    const bool restoring = id == 0;
+    bool onScreen[kPageCount] = {};
+    for (int i = 0; i < kPageCount; ++i) onScreen[i] = Page(i)->m_hWnd && Page(i)->IsWindowVisible();
+    if (restoring) {
         ShowWindow(SW_RESTORE);
         // What the minimise hid with the window (an open warning box) comes back with it.
         ::ShowOwnedPopups(m_hWnd, TRUE);
@@ -753,6 +776,7 @@ void CKsDlg::ShowPage(int id) {
             if (Button(kPageButtons[i])->GetToggleState()) {
                 anyToggled = true;
                 page->ShowWindow(SW_RESTORE);
+                if (onScreen[i]) RefreshPage(i);
                 page->SetForegroundWindow();
             } else {
                 page->ShowWindow(SW_HIDE);
@@ -769,6 +793,7 @@ void CKsDlg::ShowPage(int id) {
         if (button->GetToggleMode() != 0) button->SetToggleState(chosen ? 1 : 0);
         if (chosen) {
             page->ShowWindow(SW_RESTORE);
+            if (restoring && onScreen[i]) RefreshPage(i);
             page->SetForegroundWindow();
         } else {
             page->ShowWindow(SW_HIDE);

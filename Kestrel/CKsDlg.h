@@ -121,6 +121,9 @@ private:
     void ShowTrayMenu();
     void DrawMinimizedIcon();
     void PlacePages();
+    // The page of index `index` (the order of the page buttons) reads the
+    // selected card again.
+    void RefreshPage(int index);
     void SetPagesEnabled(BOOL enable);
     void SetPhoto(const wchar_t* path);
     // Shows the photo and stores it as the active profile's.
