@@ -831,6 +831,16 @@ void CKsDlg::OnWindowPosChanged(const WINDOWPOS*) {
     PlacePages();
 }
 
+void CKsDlg::OnExitSizeMove() {
+    Default();
+    // A drag by the mouse can leave the main window over its shown page on
+    // the screen while the window order still has the page on top (Wine's
+    // X server stacking); raised again, the page shows once more.
+    for (int i = 0; i < kPageCount; ++i) {
+        if (Page(i)->m_hWnd && Page(i)->IsWindowVisible()) Page(i)->RaiseWhenIdle();
+    }
+}
+
 BOOL CKsDlg::PreTranslateMessage(MSG* msg) {
     bool mouse = msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP;
     if (m_toolTips.m_hWnd && m_tooltipPause == 0 && mouse) {
@@ -1020,6 +1030,9 @@ LRESULT CKsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_WINDOWPOSCHANGED:
         OnWindowPosChanged(reinterpret_cast<const WINDOWPOS*>(lParam));
+        return 0;
+    case WM_EXITSIZEMOVE:
+        OnExitSizeMove();
         return 0;
     case WM_COMMAND:
         if ((lParam == 0 || HIWORD(wParam) == BN_CLICKED) && LOWORD(wParam) >= kFirstCommand &&

@@ -104,6 +104,7 @@ private:
     void OnSysCommand(UINT id, LPARAM lParam);
     HICON OnQueryDragIcon() const { return m_hIcon; }
     void OnWindowPosChanged(const WINDOWPOS* pos);
+    void OnExitSizeMove();
     // A double click or right click on the photo or the card name.
     void OnSkinClick(WPARAM what, POINT screenPoint);
     void OnClose();
