@@ -750,10 +750,9 @@ void CKsDlg::RefreshPage(int index) {
 void CKsDlg::ShowPage(int id) {
     // A page that is shown refreshes itself; one that stays on screen gets no
     // show, yet another program (vireo) may have changed the card meanwhile.
-    const bool restoring = id == 0;
     bool onScreen[kPageCount] = {};
     for (int i = 0; i < kPageCount; ++i) onScreen[i] = Page(i)->m_hWnd && Page(i)->IsWindowVisible();
-    if (restoring) {
+    if (id == 0) {
         ShowWindow(SW_RESTORE);
         // What the minimise hid with the window (an open warning box) comes back with it.
         ::ShowOwnedPopups(m_hWnd, TRUE);
@@ -793,7 +792,6 @@ void CKsDlg::ShowPage(int id) {
         if (button->GetToggleMode() != 0) button->SetToggleState(chosen ? 1 : 0);
         if (chosen) {
             page->ShowWindow(SW_RESTORE);
-            if (restoring && onScreen[i]) RefreshPage(i);
             page->SetForegroundWindow();
         } else {
             page->ShowWindow(SW_HIDE);
