@@ -149,7 +149,8 @@ void WaitBoxDlg::OnTimer(UINT_PTR id) {
 }
 
 void WaitBoxDlg::OnActivate(UINT state) {
-    // While shown the box keeps the focus from the program's other windows.
+    // While shown the box keeps the focus from the program's other windows,
+    // but not from a warning that no window owns: the user must answer it.
     if (LOWORD(state) == WA_INACTIVE && IsWindowVisible() && !UnownedBox()) {
         SetActiveWindow();
         SetForegroundWindow();
