@@ -453,13 +453,7 @@ void CKsDlg::ShowGpuMenu(CWnd* owner, POINT at) {
     PollMonitor();
     FanTick(0);
     LedTick(0);
-    m_settingPage.RefreshSettingPage();
-    m_ocPage.RefreshOverclockPage();
-    m_fanPage.RefreshFanPage();
-    m_ledPage.RefreshLedPage();
-    m_statusPage.UpdateStatusRanges();
-    m_statusPage.UpdateStatusTexts();
-    m_infoPage.RefreshInfoPage();
+    for (int i = 0; i < kPageCount; ++i) RefreshPage(i);
     for (int i = 0; i < kPageCount; ++i) Page(i)->UpdateWindow();
     UpdateWindow();
 }
@@ -730,7 +724,35 @@ void CKsDlg::DrawMinimizedIcon() {
     DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
 }
 
+void CKsDlg::RefreshPage(int index) {
+    switch (index) {
+    case 0:
+        m_settingPage.RefreshSettingPage();
+        break;
+    case 1:
+        m_ocPage.RefreshOverclockPage();
+        break;
+    case 2:
+        m_fanPage.RefreshFanPage();
+        break;
+    case 3:
+        m_ledPage.RefreshLedPage();
+        break;
+    case 4:
+        m_statusPage.UpdateStatusRanges();
+        m_statusPage.UpdateStatusTexts();
+        break;
+    default:
+        m_infoPage.RefreshInfoPage();
+        break;
+    }
+}
+
 void CKsDlg::ShowPage(int id) {
+    // A page that is shown refreshes itself; one that stays on screen gets no
+    // show, yet another program (vireo) may have changed the card meanwhile.
+    bool onScreen[kPageCount] = {};
+    for (int i = 0; i < kPageCount; ++i) onScreen[i] = Page(i)->m_hWnd && Page(i)->IsWindowVisible();
     if (id == 0) {
         ShowWindow(SW_RESTORE);
         // What the minimise hid with the window (an open warning box) comes back with it.
@@ -754,6 +776,7 @@ void CKsDlg::ShowPage(int id) {
             if (Button(kPageButtons[i])->GetToggleState()) {
                 anyToggled = true;
                 page->ShowWindow(SW_RESTORE);
+                if (onScreen[i]) RefreshPage(i);
                 page->SetForegroundWindow();
             } else {
                 page->ShowWindow(SW_HIDE);
@@ -805,6 +828,16 @@ void CKsDlg::PlacePages() {
 void CKsDlg::OnWindowPosChanged(const WINDOWPOS*) {
     Default();
     PlacePages();
+}
+
+void CKsDlg::OnExitSizeMove() {
+    Default();
+    // A drag by the mouse can leave the main window over its shown page on
+    // the screen while the window order still has the page on top (Wine's
+    // X server stacking); raised again, the page shows once more.
+    for (int i = 0; i < kPageCount; ++i) {
+        if (Page(i)->m_hWnd && Page(i)->IsWindowVisible()) Page(i)->RaiseWhenIdle();
+    }
 }
 
 BOOL CKsDlg::PreTranslateMessage(MSG* msg) {
@@ -1003,6 +1036,9 @@ LRESULT CKsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_WINDOWPOSCHANGED:
         OnWindowPosChanged(reinterpret_cast<const WINDOWPOS*>(lParam));
+        return 0;
+    case WM_EXITSIZEMOVE:
+        OnExitSizeMove();
         return 0;
     case WM_COMMAND:
         if ((lParam == 0 || HIWORD(wParam) == BN_CLICKED) && LOWORD(wParam) >= kFirstCommand &&

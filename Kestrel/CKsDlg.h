@@ -105,6 +105,7 @@ private:
     void OnSysCommand(UINT id, LPARAM lParam);
     HICON OnQueryDragIcon() const { return m_hIcon; }
     void OnWindowPosChanged(const WINDOWPOS* pos);
+    void OnExitSizeMove();
     // A double click or right click on the photo or the card name.
     void OnSkinClick(WPARAM what, POINT screenPoint);
     void OnClose();
@@ -122,6 +123,9 @@ private:
     void ShowTrayMenu();
     void DrawMinimizedIcon();
     void PlacePages();
+    // The page of index `index` (the order of the page buttons) reads the
+    // selected card again.
+    void RefreshPage(int index);
     void SetPagesEnabled(BOOL enable);
     void SetPhoto(const wchar_t* path);
     // Shows the photo and stores it as the active profile's.

@@ -44,7 +44,11 @@ std::mutex& LoaderLock() {
 }
 
 void ShowDebugModeBox(const wchar_t* text, const wchar_t* caption) {
-    MessageBoxW(nullptr, text, caption, MB_ICONWARNING);
+    // Without an owner nothing keeps the box over the program's windows: it
+    // comes up in front of them, and of the topmost wait box, itself. Wine
+    // makes a box topmost for MB_SYSTEMMODAL only, which without an owner
+    // adds nothing else.
+    MessageBoxW(nullptr, text, caption, MB_ICONWARNING | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST);
 }
 std::atomic<DebugModeWarningBox> g_debugModeBox{ShowDebugModeBox};
 

@@ -189,9 +189,11 @@ void CCDlg::OnLButtonDown(UINT flags, CPoint point) {
     if (target) ::PostMessageW(target, WM_NCLBUTTONDOWN, HTCAPTION, where);
     // The drag activates and raises the main window: the page goes back on
     // top of it once that is done.
-    if (IsPage) PostMessage(kRaisePageMessage);
+    if (IsPage) RaiseWhenIdle();
     DefWindowProc(WM_LBUTTONDOWN, flags, MAKELPARAM(static_cast<short>(point.x), static_cast<short>(point.y)));
 }
+
+void CCDlg::RaiseWhenIdle() { PostMessage(kRaisePageMessage); }
 
 void CCDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_MINIMIZE) {

@@ -78,6 +78,9 @@ public:
     // Handlers that derived dialogs call from their own.
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
+    // Puts the window back on top of the others once the messages queued so
+    // far are handled: a page, after a drag of the main window.
+    void RaiseWhenIdle();
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnDestroy();
 

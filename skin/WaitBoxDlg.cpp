@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
+
 #include "skin/SkinDialogs.h"
 
 namespace {
@@ -120,7 +122,8 @@ LRESULT WaitBoxDlg::OnWaitBoxCommand(WPARAM wParam, LPARAM lParam) {
         KillTimer(kWaitBoxTimerId);
         SetTimer(kWaitBoxTimerId, static_cast<UINT>(m_period));
         Reposition();
-        ShowWindow(SW_SHOW);
+        ShowWindow(UnownedBox() ? SW_SHOWNA : SW_SHOW);
+        KeepBoxInFront();
     }
     if (effects.reposition) Reposition();
     return 0;
@@ -128,6 +131,7 @@ LRESULT WaitBoxDlg::OnWaitBoxCommand(WPARAM wParam, LPARAM lParam) {
 
 void WaitBoxDlg::OnTimer(UINT_PTR id) {
     if (id != kWaitBoxTimerId) return;
+    KeepBoxInFront();
     WaitBoxValues v = ReadValues();
     WaitBoxTickStep step = WaitBoxTick(v, m_tickCount + 1);
     if (step.finished) {
@@ -145,11 +149,46 @@ void WaitBoxDlg::OnTimer(UINT_PTR id) {
 }
 
 void WaitBoxDlg::OnActivate(UINT state) {
-    // While shown the box keeps the focus from the program's other windows.
-    if (LOWORD(state) == WA_INACTIVE && IsWindowVisible()) {
+    // While shown the box keeps the focus from the program's other windows,
+    // but not from a warning that no window owns: the user must answer it.
+    if (LOWORD(state) == WA_INACTIVE && IsWindowVisible() && !UnownedBox()) {
         SetActiveWindow();
         SetForegroundWindow();
     }
+}
+
+void WaitBoxDlg::KeepBoxInFront() const {
+    HWND box = UnownedBox();
+    if (!box) return;
+    for (HWND above = ::GetWindow(m_hWnd, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV)) {
+        if (above == box) return;
+    }
+    ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+HWND WaitBoxDlg::UnownedBox() const {
+    struct Search {
+        HWND self;
+        HWND found;
+    } search{m_hWnd, nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            wchar_t cls[16] = L"";
+            ::GetClassNameW(window, cls, 16);
+            bool topmost = (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+            // Also while it is still being set up, before it shows.
+            if (window == s->self || process != ::GetCurrentProcessId() || !topmost || ::GetWindow(window, GW_OWNER) ||
+                wcscmp(cls, L"#32770") != 0) {
+                return TRUE;
+            }
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void WaitBoxDlg::OnDestroy() {

@@ -71,6 +71,12 @@ private:
     void OnActivate(UINT state);
     void OnDestroy();
     void Reposition();
+    // A topmost box of this program that no window owns (a warning shown
+    // from any thread, which the user must answer), or null.
+    HWND UnownedBox() const;
+    // Puts that box back over the wait box (a thread of the program may show
+    // it at any time, and the system may stack it under the wait box).
+    void KeepBoxInFront() const;
     WaitBoxValues ReadValues() const;
 
     CProgressCtrl m_progress;

@@ -21,12 +21,18 @@ using testsupport::WindowText;
 
 constexpr UINT kCloseToTray = 12315;
 constexpr UINT kVireoButton = 12420;
+constexpr UINT kSave = 12416;
+constexpr UINT kPollTimer = 12303;
+constexpr UINT kGpuClockTile = 12337;
 constexpr UINT kFwUpgradeButton = 12463;
 constexpr UINT kVellumBox = 12364;
 constexpr int kVireoResultLine = 1005;
 constexpr int kLumatchCurrentVersion = 12305;
 constexpr int kLumatchNewVersion = 12307;
 constexpr uint32_t kScanStart = 0xBC4AEE25;
+// The default card's curve: graphics points 0..126, memory 127..146.
+constexpr int kGraphicsPoints[2] = {0, 126};
+constexpr int kMemoryPoints[2] = {127, 146};
 
 const wchar_t* const kCompanions[] = {L"vireo.exe", L"Lumatch.exe", L"Vellum.exe"};
 
@@ -79,19 +85,34 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    // How many points of the card's curve in `points` do not carry `mhz`.
+    int PointsOff(const int (&points)[2], int mhz) {
+        auto machine = kestrel.sim().snapshot();
+        int off = 0;
+        for (int p = points[0]; p <= points[1]; ++p) off += machine->cards[0].vf.points[p].offsetKHz != mhz * 1000;
+        return off;
+    }
+
     HWND page = nullptr;
     testsupport::ChildProcess companion;
 };
 
-TEST_F(CompanionStartTest, VireoScansAndKestrelComesBackWithTheOffsetsItApplied) {
+// Whether the user sends Kestrel to the notification area while vireo scans,
+// or leaves it on the screen with the page open.
+class VireoJourneyTest : public CompanionStartTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(VireoJourneyTest, KestrelComesBackWithTheOffsetsTheScanAppliedAndSaveKeepsThem) {
+    const bool hiddenDuringScan = GetParam();
     ASSERT_NO_FATAL_FAILURE(Open(testsupport::OverclockPage));
     ASSERT_EQ(OverclockValue(L"TextvalueGpuClk"), L"+0");
     kestrel.command(page, kVireoButton);
     ASSERT_TRUE(StartedFromSkinFolder(L"vireo.exe"));
-    // To the notification area while the scan runs, as the close button does.
-    kestrel.command(kestrel.main(), kCloseToTray);
-    ASSERT_FALSE(Visible(kestrel.main()));
-    ASSERT_FALSE(Visible(page));
+    if (hiddenDuringScan) {
+        // As the close button does.
+        kestrel.command(kestrel.main(), kCloseToTray);
+        ASSERT_FALSE(Visible(kestrel.main()));
+        ASSERT_FALSE(Visible(page));
+    }
 
     HWND result = nullptr;
     ASSERT_TRUE(WaitFor([&] { return Visible(result = TopWindowOf(companion.id(), L"Vireo")); }, 30000))
@@ -101,6 +122,7 @@ TEST_F(CompanionStartTest, VireoScansAndKestrelComesBackWithTheOffsetsItApplied)
     auto starts = kestrel.sim().calls(kScanStart);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].card, 0) << "the card of \"/G1\"";
+    if (!hiddenDuringScan) ASSERT_TRUE(Visible(page)) << "the page went away during the scan";
 
     PostMessageW(result, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(companion.wait(15000), 0u);
@@ -109,7 +131,24 @@ TEST_F(CompanionStartTest, VireoScansAndKestrelComesBackWithTheOffsetsItApplied)
     ASSERT_TRUE(Visible(page));
     EXPECT_EQ(OverclockValue(L"TextvalueGpuClk"), L"+120");
     EXPECT_EQ(OverclockValue(L"TextvalueMemClk"), L"+500");
+
+    // Save as the user presses it next: the card keeps what the scan gave it.
+    kestrel.command(page, kSave);
+    EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the wait box";
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1CClkDelta2"), L"120");
+    EXPECT_EQ(kestrel.cardValue(0, L"UserMode1MClkDelta2"), L"500");
+    // A few polls later nothing has undone it.
+    for (int tick = 0; tick < 3; ++tick) kestrel.timer(kestrel.main(), kPollTimer);
+    EXPECT_EQ(OverclockValue(L"TextvalueGpuClk"), L"+120");
+    EXPECT_EQ(WindowText(GetDlgItem(kestrel.main(), kGpuClockTile)), L"q=0 v=2625");
+    EXPECT_EQ(PointsOff(kGraphicsPoints, 120), 0) << "graphics points without +120 MHz";
+    EXPECT_EQ(PointsOff(kMemoryPoints, 500), 0) << "memory points without +500 MHz";
 }
+
+INSTANTIATE_TEST_SUITE_P(HiddenOrOnScreen, VireoJourneyTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "HiddenDuringScan" : "LeftOnScreen");
+                         });
 
 TEST_F(CompanionStartTest, FirmwareUpgradeStartsLumatchAndKestrelMakesWayForIt) {
     ASSERT_NO_FATAL_FAILURE(Open(testsupport::LightingPage));

@@ -26,6 +26,9 @@ constexpr uint32_t kI2cWrite = 0x283AC65A;
 constexpr uint32_t kCoolerControlSet = 0xA58971A5;
 constexpr uint32_t kFanPolicySet = 0xC181947A;
 constexpr UINT kTimerWarning = 12308;
+constexpr UINT kGpuClockSlider = 12395;
+constexpr UINT kOverclockSave = 12416;
+constexpr wchar_t kDebugModeCaption[] = L"NVIDIA Control Panel - Debug Mode";
 constexpr UINT kAboutItem = 16;          // the system menu's About command
 constexpr int kAboutVersionText = 1001;  // the About box's name and version
 
@@ -156,6 +159,7 @@ TEST_F(MainWindowTest, PageCommandsShowOnePageAndTheTrayBringsItBack) {
     RECT after = WindowRectOf(Page(3));
     EXPECT_EQ(after.left - before.left, -40);
     EXPECT_EQ(after.top - before.top, 25);
+
 }
 
 // A window of this process with the menu styles of `like` and the About item
@@ -804,6 +808,62 @@ TEST_F(MainWindowTest, PhotoAndCardNameTakeOnlyTheirOwnClicks) {
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
     }
+}
+
+// The first visible top-level window from the top of the z-order.
+HWND TopVisibleWindow() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+}
+
+// The card refuses overclocking: the start-up profile apply warns with a box
+// of no owner, which the user must see over the main window and its page, and
+// the periodic work starts once it is answered.
+TEST_F(MainWindowTest, DebugModeWarningComesToTheFrontAndItsAnswerStartsThePolls) {
+    kestrel.scenario("card debug_mode=1 clock_current[0]=2463000");
+    ASSERT_TRUE(kestrel.start(L"", false));
+    HWND box = nullptr;
+    auto warningShown = [&] {
+        return WaitFor([&] { return IsWindowVisible(box = TopWindowOf(kestrel.process().id(), kDebugModeCaption)); },
+                       20000);
+    };
+    ASSERT_TRUE(warningShown()) << "no debug-mode warning";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    // The start-up paints go on behind the box and show the window with its page.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main()) && kestrel.visiblePage() == 1; }, 20000));
+    Sleep(500);
+    EXPECT_EQ(TopVisibleWindow(), box) << "the warning lies under \"" << WindowText(TopVisibleWindow()) << "\"";
+    EXPECT_EQ(WindowText(GetDlgItem(main(), 12337)), L"q=0 v=1177") << "a poll ran before the answer";
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(main(), 12337)) == L"q=0 v=2463"; }, 15000))
+        << "no poll after the answer";
+
+    // A Save writes the curve from a job of its own, which warns again while
+    // the wait box is up: the warning lies over that too.
+    HWND clock = GetDlgItem(Page(OverclockPage), kGpuClockSlider);
+    SendMessageW(clock, TBM_SETPOS, TRUE, 60);
+    SendMessageW(Page(OverclockPage), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(clock));
+    kestrel.command(Page(OverclockPage), kOverclockSave);
+    ASSERT_TRUE(warningShown()) << "no debug-mode warning on Save";
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(kestrel.waitBox()); }, 5000));
+    Sleep(500);
+    EXPECT_EQ(TopVisibleWindow(), box) << "the warning lies under \"" << WindowText(TopVisibleWindow()) << "\"";
+    // Answered, each time the job warns again, the Save ends.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            HWND open = TopWindowOf(kestrel.process().id(), kDebugModeCaption);
+            if (IsWindowVisible(open)) PostMessageW(open, WM_COMMAND, IDOK, 0);
+            return !IsWindowVisible(kestrel.waitBox());
+        },
+        15000))
+        << "the Save did not end";
+    // The tests that follow in this program start from the machine this one leaves.
+    EXPECT_EQ(kestrel.quit(), 0u);
+    kestrel.scenario("card");
 }
 
 }  // namespace
