@@ -190,6 +190,39 @@ TEST_F(WaitBoxWindowTest, RangeRulesReachTheBar) {
     EXPECT_TRUE(box_.IsWindow());
 }
 
+// Whether `upper` lies above `lower` in the window order.
+bool Above(HWND upper, HWND lower) {
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+        if (w == upper) return true;
+    }
+    return false;
+}
+
+// A topmost box that no window owns (a warning the user must answer) stays
+// above the shown box, also when the box is raised over it, and keeps the focus.
+TEST_F(WaitBoxWindowTest, AnUnownedTopmostBoxStaysAboveItAndKeepsTheFocus) {
+    Configure(100);
+    Command(WaitBoxStart);
+    Pump(100);
+    ASSERT_TRUE(box_.IsWindowVisible());
+    HWND warning = CreateWindowExW(WS_EX_TOPMOST, L"#32770", L"warning", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700,
+                                   420, 300, 120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, warning);
+    SetForegroundWindow(warning);
+    SetActiveWindow(warning);
+    Pump(300);  // a few ticks
+    EXPECT_EQ(warning, GetActiveWindow());
+    EXPECT_TRUE(Above(warning, box_.m_hWnd));
+    SetWindowPos(box_.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump(300);
+    EXPECT_TRUE(Above(warning, box_.m_hWnd));
+    EXPECT_EQ(warning, GetActiveWindow());
+    DestroyWindow(warning);
+    Command(WaitBoxFinish);
+    Pump(400);
+    EXPECT_EQ(1u, g_reports.size());
+}
+
 TEST(WarningBoxWindowTest, OkAndCloseHideItAndItComesBackWithItsText) {
     WarningMsgDlg box;
     ASSERT_TRUE(box.Create(IDD_WARNING_BOX));
