@@ -158,12 +158,9 @@ void WaitBoxDlg::OnActivate(UINT state) {
 }
 
 void WaitBoxDlg::KeepBoxInFront() const {
-    HWND box = UnownedBox();
-    if (!box) return;
-    for (HWND above = ::GetWindow(m_hWnd, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV)) {
-        if (above == box) return;
+    if (HWND box = UnownedBox()) {
+        ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 HWND WaitBoxDlg::UnownedBox() const {
