@@ -200,13 +200,27 @@ TEST_F(VellumProgram, MenuChoiceReachesTheNextReport) {
 
     // Clock, Information, Status; into its submenu (Base), then Current.
     ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu({VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}));
-    size_t seen = panel.reports("panel").size();
-    ASSERT_TRUE(WaitFor([&] { return panel.reports("panel").size() >= seen + 2; }, 5000));
+    // The choice goes out with the worker's next turn, which may come a
+    // report later: wait for the report that asks for the status page, then
+    // for the one after it.
+    const size_t seen = panel.reports("panel").size();
+    auto statusPageReport = [&](const std::vector<PanelEvent>& reports) {
+        for (size_t i = seen - 1; i < reports.size(); ++i) {
+            if (reports[i].bytes[62] == 3) return i;
+        }
+        return reports.size();
+    };
+    size_t asked = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<PanelEvent> reports = panel.reports("panel");
+        asked = statusPageReport(reports);
+        return asked + 1 < reports.size();
+    }, 8000)) << "no report asked for the status page, or none came after it";
     std::vector<PanelEvent> reports = panel.reports("panel");
     int statusPages = 0;
     for (size_t i = seen - 1; i < reports.size(); ++i) statusPages += reports[i].bytes[62] == 3 ? 1 : 0;
     EXPECT_EQ(statusPages, 1);  // sent in one report, then 0 again
-    const uint8_t* after = reports.back().bytes.data() + 1;
+    const uint8_t* after = reports[asked + 1].bytes.data() + 1;
     EXPECT_EQ(after[2] | (after[3] << 8), 2205);
     EXPECT_EQ(after[4] | (after[5] << 8), 9001);
     EXPECT_EQ(after[61], 0);
