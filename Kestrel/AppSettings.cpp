@@ -1,8 +1,8 @@
 #include "Kestrel/AppSettings.h"
 
-#include <cwchar>
 #include <vector>
 
+#include "Kestrel/StoredValues.h"
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
 
@@ -26,8 +26,9 @@ bool ReadAppSetting(const wchar_t* name, wchar_t* text, DWORD bytes) {
 
 long ReadAppSettingNumber(const wchar_t* name, long missing, DWORD bytes) {
     std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (!ReadAppSetting(name, text.data(), bytes) || text[0] == L'\0') return missing;
-    return wcstol(text.data(), nullptr, 10);
+    long value = missing;
+    if (!ReadAppSetting(name, text.data(), bytes) || !ReadStoredSigned(text.data(), &value)) return missing;
+    return value;
 }
 
 bool WriteAppSetting(const wchar_t* name, const wchar_t* text) {

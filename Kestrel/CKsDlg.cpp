@@ -380,8 +380,6 @@ void CKsDlg::ModifyTrayIcon() {
 void CKsDlg::RefreshTrayIcon() { ModifyTrayIcon(); }
 
 void CKsDlg::ApplyTooltipSettings() {
-    wchar_t text[32] = L"";
-    ReadAppSetting(L"ToolTips", text, 63);
     if (!m_toolTips.m_hWnd && m_toolTips.Create(this, TTS_NOANIMATE | TTS_NOFADE)) {
         for (UINT id : kToolOrder) {
             m_toolTips.AddTool(Button(id), ButtonTip(*FindButton(id)).c_str());
@@ -402,7 +400,7 @@ void CKsDlg::ApplyTooltipSettings() {
         }
     }
     if (!m_toolTips.m_hWnd) return;
-    bool on = wcstol(text, nullptr, 10) == 1;
+    bool on = ReadAppSettingNumber(L"ToolTips", 0, 63) == 1;
     m_toolTips.Activate(on);
     m_ocPage.ApplyTooltipSettings();
     m_settingPage.ApplyTooltipSettings();

@@ -35,7 +35,5 @@ void CPageDlg::AddTip(UINT id, const wchar_t* key, const wchar_t* fallback) {
 
 void CPageDlg::SwitchTips() {
     if (!HasTips()) return;
-    wchar_t text[32] = L"";
-    ReadAppSetting(L"ToolTips", text, 63);
-    m_toolTips.Activate(wcstoul(text, nullptr, 10) == 1);
+    m_toolTips.Activate(ReadAppSettingNumber(L"ToolTips", 0, 63) == 1);
 }

@@ -1,55 +1,93 @@
 #include "Kestrel/FanCurve.h"
 
-#include <cerrno>
-#include <cwchar>
-#include <cwctype>
 
 namespace {
 
-constexpr unsigned long long kTemperatureWeight = 10000000;
-constexpr unsigned long long kDutyWeight = 100;
-constexpr unsigned long long kDutyField = 100000;
 constexpr int kPercentMax = 100;
+
+bool Rises(const POINT* points, const int* order, int count) {
+    for (int k = 1; k < count; ++k) {
+        if (points[order[k]].x <= points[order[k - 1]].x) return false;
+    }
+    return true;
+}
+
+// Which of the points 1..n-2 that read are kept: the largest set of them
+// whose temperatures rise, on a tie the one whose first differing point
+// comes earlier. Few points, so every set is tried.
+void ChooseKeptPoints(const POINT* stored, const FanPointText* texts, int n, bool* kept) {
+    int readable[kFanCurveMaxPoints], count = 0;
+    for (int i = 1; i <= n - 2; ++i) {
+        kept[i] = false;
+        if (texts[i] == FanPointText::Point) readable[count++] = i;
+    }
+    unsigned best = 0;
+    int bestSize = -1;
+    for (unsigned set = 0; set < (1u << count); ++set) {
+        int order[kFanCurveMaxPoints], size = 0;
+        for (int k = 0; k < count; ++k) {
+            if (set & (1u << k)) order[size++] = readable[k];
+        }
+        if (!Rises(stored, order, size)) continue;
+        // Of two sets of one size, the one that holds the first point where
+        // they differ.
+        bool better = size > bestSize;
+        if (size == bestSize) {
+            for (int k = 0; k < count; ++k) {
+                unsigned bit = 1u << k;
+                if ((set & bit) != (best & bit)) {
+                    better = (set & bit) != 0;
+                    break;
+                }
+            }
+        }
+        if (better) {
+            best = set;
+            bestSize = size;
+        }
+    }
+    for (int k = 0; k < count; ++k) kept[readable[k]] = (best & (1u << k)) != 0;
+}
+
+// A place for the first of `remaining` points between `left` and `right`,
+// leaving room for the others; `left` again where no whole degree is free.
+POINT PlaceBetween(POINT left, POINT right, int remaining) {
+    long span = right.x - left.x;
+    long step = span / (remaining + 1);
+    if (step < 1) step = 1;
+    long x = left.x + step;
+    if (x >= right.x) return left;
+    long y = left.y + (right.y - left.y) * (x - left.x) / span;
+    return POINT{x, y};
+}
 
 }  // namespace
 
-void EncodeFanCurvePoint(POINT point, wchar_t* text, int count) {
-    long long value = static_cast<long long>(point.x) * static_cast<long long>(kTemperatureWeight) +
-                      static_cast<long long>(point.y) * static_cast<long long>(kDutyWeight);
-    swprintf(text, static_cast<size_t>(count), L"%010lld", value);
-}
-
-FanPointText DecodeFanCurvePoint(const wchar_t* text, POINT* out) {
-    if (!text) return FanPointText::Missing;
-    const wchar_t* p = text;
-    while (iswspace(*p)) ++p;
-    if (!*p) return FanPointText::Missing;
-    // A text that is no unsigned decimal reads as 0, so only this point is lost.
-    if (!iswdigit(*p)) return FanPointText::Missing;  // no sign: the value is unsigned
-    wchar_t* end = nullptr;
-    errno = 0;
-    unsigned long long value = wcstoull(p, &end, 10);
-    bool overflow = errno == ERANGE;
-    while (iswspace(*end)) ++end;
-    if (overflow || *end || value == 0) return FanPointText::Missing;
-    unsigned long long temperature = value / kTemperatureWeight;
-    unsigned long long duty = (value % kDutyField) / kDutyWeight;
-    if (temperature > kPercentMax) temperature = kPercentMax;
-    *out = POINT{static_cast<LONG>(temperature), static_cast<LONG>(duty)};
-    return FanPointText::Point;
-}
-
-bool ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT* defaults, int n, int lowDuty,
+void ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT* defaults, int n, int lowDuty,
                     int highDuty, POINT* points) {
-    bool usable = true;
+    if (n > kFanCurveMaxPoints) n = kFanCurveMaxPoints;
+    POINT held[kFanCurveMaxPoints];
     for (int i = 1; i <= n - 2; ++i) {
-        points[i] = texts[i] == FanPointText::Point ? stored[i] : defaults[i];
-        points[i].y = HoldWithin(points[i].y, lowDuty, highDuty);
-        if (i > 1 && points[i].x <= points[i - 1].x) usable = false;
+        held[i] = stored[i];
+        held[i].y = HoldWithin(held[i].y, lowDuty, highDuty);
     }
-    if (usable) return true;
-    for (int i = 1; i <= n - 2; ++i) points[i] = defaults[i];
-    return false;
+    bool kept[kFanCurveMaxPoints] = {};
+    ChooseKeptPoints(held, texts, n, kept);
+    const POINT start{0, lowDuty}, end{kPercentMax, highDuty};
+    POINT left = start;
+    for (int i = 1; i <= n - 2; ++i) {
+        if (kept[i]) {
+            points[i] = held[i];
+        } else {
+            int next = i + 1;
+            while (next <= n - 2 && !kept[next]) ++next;
+            const POINT right = next <= n - 2 ? held[next] : end;
+            POINT fallback = defaults[i];
+            fallback.y = HoldWithin(fallback.y, lowDuty, highDuty);
+            points[i] = left.x < fallback.x && fallback.x < right.x ? fallback : PlaceBetween(left, right, next - i);
+        }
+        left = points[i];
+    }
 }
 
 int InterpolateFanPoints(const POINT* points, int n, int t) {

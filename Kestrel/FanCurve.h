@@ -1,10 +1,12 @@
-// The fan curves as numbers: the stored text of a curve point, the duty that a
-// curve gives at a temperature, the driver's points as shares of the fan's
+// The fan curves as numbers: the curve chosen from the stored points, the duty
+// that a curve gives at a temperature, the driver's points as shares of the fan's
 // speed range, and the fixed duty of a profile held within the fan's range.
 // Temperatures in degrees C, duties and shares in whole percent.
 #pragma once
 
 #include <windows.h>
+
+#include "Kestrel/StoredValues.h"
 
 // Points of the two editor kinds: the percent editor of the software curve
 // (five stored inner points) and the RPM editor of the driver's curve (three).
@@ -12,24 +14,17 @@ constexpr int kPercentCurvePoints = 7;
 constexpr int kRpmCurvePoints = 5;
 constexpr int kFanCurveMaxPoints = kPercentCurvePoints;
 
-// A point is stored as "%010d" of temperature x 10000000 + duty x 100.
-constexpr int kFanPointTextLength = 11;  // ten digits and the null
-void EncodeFanCurvePoint(POINT point, wchar_t* text, int count);
-
-// What a stored point text holds.
-enum class FanPointText {
-    Missing,  // empty, no unsigned decimal or reading as 0: the default point takes its place
-    Point,    // a point, its temperature held within 0..100 degrees
-};
-// `out` is written only for FanPointText::Point; its duty is as stored.
-FanPointText DecodeFanCurvePoint(const wchar_t* text, POINT* out);
-
-// The inner points 1..n-2 of a curve: each stored point where it is given,
-// else its default, the duty held within [lowDuty, highDuty]. The whole
-// default curve when the mixed temperatures do not rise, which the editor
-// could not show. `points` holds n entries; entries 0 and n-1 are left as
-// they are. True when the stored points were taken.
-bool ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT* defaults, int n, int lowDuty,
+// The inner points 1..n-2 of a curve from what is stored, point by point.
+// A point that reads is kept as stored (its duty held within [lowDuty,
+// highDuty]) as long as it rises with the others; of stored points that do
+// not rise the largest set that does is kept, the earlier points on a tie.
+// Every other point takes its default where that lies strictly between the
+// points beside it, else a place between them on the line that joins them;
+// where no whole degree is left there, the point before it again. The points
+// beside the first and the last inner point are (0, lowDuty) and
+// (100, highDuty). `points` holds n entries; entries 0 and n-1 are left as
+// they are.
+void ChooseFanCurve(const POINT* stored, const FanPointText* texts, const POINT* defaults, int n, int lowDuty,
                     int highDuty, POINT* points);
 
 // The duty at temperature t along n points, linear between neighbours and

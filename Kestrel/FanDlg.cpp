@@ -6,6 +6,7 @@
 #include "Kestrel/AppSettings.h"
 #include "Kestrel/FanCurve.h"
 #include "Kestrel/PageFonts.h"
+#include "Kestrel/StoredValues.h"
 #include "Kestrel/resource.h"
 #include "gpuaccess/Fans.h"
 #include "gpuaccess/PowerThermal.h"
@@ -54,11 +55,17 @@ void WriteCardText(int gpu, const wchar_t* name, const wchar_t* text) {
     WriteGpuRegString(gpu, MakerKeyName, ProductKeyName, name, text);
 }
 
-void PointName(wchar_t* name, int count, int fan, int index) { swprintf(name, count, ValuesOf(fan).point, index); }
+// "FanCrvPt%d" of the point, or the same name of profile `profile` (1..6).
+void PointName(wchar_t* name, int count, int fan, int index, int profile = 0) {
+    wchar_t live[32];
+    swprintf(live, 32, ValuesOf(fan).point, index);
+    if (profile > 0) swprintf(name, count, L"UserMode%d%ls", profile, live);
+    else swprintf(name, count, L"%ls", live);
+}
 
-FanPointText ReadStoredPoint(int gpu, int fan, int index, POINT* out) {
-    wchar_t name[32], text[32];
-    PointName(name, 32, fan, index);
+FanPointText ReadStoredPoint(int gpu, int fan, int index, int profile, POINT* out) {
+    wchar_t name[48], text[32];
+    PointName(name, 48, fan, index, profile);
     if (!ReadCardText(gpu, name, text, sizeof text)) return FanPointText::Missing;
     return DecodeFanCurvePoint(text, out);
 }
@@ -89,9 +96,7 @@ const FanValueNames& FanValuesOf(int fan) { return fan == kSecondFan ? kSecondFa
 
 bool ReadCardDecimal(int gpu, const wchar_t* name, long* value) {
     wchar_t text[32];
-    if (!ReadCardText(gpu, name, text, sizeof text)) return false;
-    *value = wcstol(text, nullptr, 10);
-    return true;
+    return ReadCardText(gpu, name, text, sizeof text) && ReadStoredSigned(text, value);
 }
 
 // ---- Skin rectangles ---------------------------------------------------------
@@ -157,8 +162,7 @@ BOOL FanDlg::OnInitDialog() {
 
     m_font.CreateFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset), 0, 0, 0, 900, 0, 0, 0, DEFAULT_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
-    wchar_t swap[32] = L"";
-    m_swapped = ReadAppSetting(L"FanSwap", swap, sizeof swap) && wcstoul(swap, nullptr, 10) == 1 ? 1 : 0;
+    m_swapped = ReadAppSettingNumber(L"FanSwap", 0, 32 * sizeof(wchar_t)) == 1 ? 1 : 0;
 
     CreateFanControls(m_first, m_swapped ? 2 : 1, 0);
     CreateFanControls(m_second, m_swapped ? 1 : 2, 1);
@@ -430,12 +434,14 @@ void FanDlg::ApplyFanSettings() {
 
 // ---- Curves ------------------------------------------------------------------
 
-void FanDlg::ReadFanCurve(int gpu, int fan, int n, POINT* points) {
+void FanDlg::ReadFanCurve(int gpu, int fan, int n, POINT* points) { ReadStoredFanCurve(gpu, fan, 0, n, points); }
+
+void FanDlg::ReadStoredFanCurve(int gpu, int fan, int profile, int n, POINT* points) {
     if (n > kFanCurveMaxPoints) n = kFanCurveMaxPoints;
     POINT stored[kFanCurveMaxPoints] = {}, defaults[kFanCurveMaxPoints] = {};
     FanPointText texts[kFanCurveMaxPoints] = {};
     for (int i = 1; i <= n - 2; ++i) {
-        texts[i] = ReadStoredPoint(gpu, fan, i, &stored[i]);
+        texts[i] = ReadStoredPoint(gpu, fan, i, profile, &stored[i]);
         ReadDriverFanPoint(gpu, fan, i, &defaults[i]);
     }
     // The RPM editor's points are shares of the fan's range.

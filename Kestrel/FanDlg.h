@@ -83,6 +83,10 @@ public:
     void ReadFanCurvePoint(int gpu, int fan, int index, POINT* out);
     void ReadDriverFanPoint(int gpu, int fan, int index, POINT* out);
     int GetCurvePointCount(int gpu, int fan);
+    // The inner points 1..n-2 of a fan's curve as the live values (profile 0)
+    // or profile `profile` store them, chosen point by point
+    // (ChooseFanCurve); the one reading of a stored curve.
+    void ReadStoredFanCurve(int gpu, int fan, int profile, int n, POINT* points);
     // which: 0 both fans, kFirstFan or kSecondFan.
     void StoreDefaultFanCurve(int which);
     void SendFanCurveToDriver(int gpu, int fan);
@@ -117,8 +121,7 @@ private:
     void LoadFan(FanSet& set);
     void SaveFan(FanSet& set);
     void ApplyFan(FanSet& set);
-    // The inner points 1..n-2 of a fan's stored curve, a missing point from
-    // the defaults, or all of them from the defaults when the curve is unusable.
+    // The live curve, ReadStoredFanCurve of profile 0.
     void ReadFanCurve(int gpu, int fan, int n, POINT* points);
     void StoreDriverCurve(int fan);
     void SaveActiveProfile();

@@ -3,6 +3,7 @@
 #include "Kestrel/CKsDlg.h"
 #include "Kestrel/FanCurve.h"
 #include "Kestrel/FanDlg.h"
+#include "Kestrel/ProfileValues.h"
 #include "gpuaccess/Fans.h"
 #include "gpuaccess/PowerThermal.h"
 
@@ -12,10 +13,8 @@ namespace {
 
 // The fixed duty that card `gpu`'s active profile stores for the fan.
 void ApplyProfileDuty(int gpu, int fan) {
-    long profile = 0;
-    if (!ReadCardDecimal(gpu, L"UserModeActive", &profile) || profile == 0) profile = 1;
     wchar_t name[40];
-    swprintf(name, 40, FanValuesOf(fan).profileDuty, static_cast<int>(profile));
+    swprintf(name, 40, FanValuesOf(fan).profileDuty, ReadActiveProfile(gpu));
     long stored = 0;
     if (!ReadCardDecimal(gpu, name, &stored)) return;
     int duty = FixedFanDuty(stored, GetFanSpeedNvAPI(gpu, fan, kFanMinimum), GetFanSpeedNvAPI(gpu, fan, kFanMaximum));

@@ -186,7 +186,10 @@ LedLayoutPlan PlanLedLayout(const LedControllerTable& page, int gpu, UINT button
     const bool powerOnDefault = Has(page, gpu, LedCapPowerOnDefault);
     plan.add(IdButtonSaveToFlash, powerOnDefault);
     plan.add(IdTextStaticPowerOnDefault, powerOnDefault);
-    if (IsLedModeButton(button)) PlanParameters(plan, LedControllerMono(page, gpu), button);
+    // A stored mode the page does not offer shows no parameters and no mode.
+    if (IsLedModeButton(button) || button == kNoLedModeButton) {
+        PlanParameters(plan, LedControllerMono(page, gpu), button);
+    }
     return plan;
 }
 

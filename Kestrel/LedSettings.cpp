@@ -5,6 +5,7 @@
 #include "Kestrel/CKsDlg.h"
 #include "Kestrel/LedDlg.h"
 #include "Kestrel/LedLayout.h"
+#include "Kestrel/StoredValues.h"
 #include "gpuaccess/I2cZones.h"
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
@@ -51,8 +52,9 @@ const LedModeEntry* FindLedModeButton(UINT id) {
 bool IsLedModeButton(UINT id) { return id >= kFirstLedModeButton && id <= kLastLedModeButton; }
 
 UINT LedModeButtonFor(int mode) {
+    if (mode == LedModeNone) return IdButtonGpuTemp;
     const LedModeEntry* e = FindLedMode(mode);
-    return e ? e->buttonId : static_cast<UINT>(IdButtonGpuTemp);
+    return e ? e->buttonId : kNoLedModeButton;
 }
 
 namespace {
@@ -70,6 +72,8 @@ struct Builder {
         out[n++] = LedValueRef{name, LedValueUnsigned, def, 0, nullptr, nullptr, v};
     }
     void uint(const wchar_t* name, unsigned long def, int* v) { add(name, LedValueUnsigned, def, 0, v); }
+    // A switch or a direction: its bit 0.
+    void flag(const wchar_t* name, unsigned long def, int* v) { add(name, LedValueUnsigned, def, 1, v); }
 };
 
 }  // namespace
@@ -77,7 +81,7 @@ struct Builder {
 int LedStoredValues(LedSettings& s, GpuTempColors& t, LedValueRef (&out)[kLedStoredValueCount]) {
     Builder b{out};
     b.add(L"LedCtrlMode", LedValueSigned, LedModeOff, 0, &s.LedCtrlMode);
-    b.uint(L"LedCtrlAutoARGB", 1, &s.LedCtrlAutoARGB);
+    b.flag(L"LedCtrlAutoARGB", 1, &s.LedCtrlAutoARGB);
     b.color(L"LedCtrlColor", kLedDefaultColor, &s.LedCtrlColor);
     b.uint(L"LedCtrlNVLogo", 100, &s.LedCtrlNVLogo);
     b.add(L"LedCtrlbrightnessPct", LedValueSigned, 100, 0x7F, &s.LedCtrlbrightnessPct);
@@ -88,11 +92,11 @@ int LedStoredValues(LedSettings& s, GpuTempColors& t, LedValueRef (&out)[kLedSto
     b.color(L"LedCtrlBreathColorB", 0, &s.LedCtrlBreathColorB);
     b.uint(L"LedCtrlBreathSpeed", 255, &s.LedCtrlBreathSpeed);
     b.uint(L"LedCtrlCycleSpeed", 4, &s.LedCtrlCycleSpeed);
-    b.uint(L"LedCtrlCycleDirection", 0, &s.LedCtrlCycleDirection);
+    b.flag(L"LedCtrlCycleDirection", 0, &s.LedCtrlCycleDirection);
     b.color(L"LedCtrlStrobeColor", kLedDefaultColor, &s.LedCtrlStrobeColor);
     b.uint(L"LedCtrlStrobeSpeed", 4, &s.LedCtrlStrobeSpeed);
-    b.uint(L"LedCtrlStrobeDirection", 0, &s.LedCtrlStrobeDirection);
-    b.uint(L"LedCtrlARGBSync", 0, &s.LedCtrlARGBSync);
+    b.flag(L"LedCtrlStrobeDirection", 0, &s.LedCtrlStrobeDirection);
+    b.flag(L"LedCtrlARGBSync", 0, &s.LedCtrlARGBSync);
     static const wchar_t* const tempColors[4] = {L"LedCtrlGpuTempColorA", L"LedCtrlGpuTempColorB",
                                                  L"LedCtrlGpuTempColorC", L"LedCtrlGpuTempColorD"};
     for (int i = 0; i < 4; ++i) b.color(tempColors[i], kDefaultGpuTempColors.colors[i], &t.colors[i]);
@@ -107,16 +111,16 @@ int LedStoredValues(LedSettings& s, GpuTempColors& t, LedValueRef (&out)[kLedSto
     static const wchar_t* const blockAmounts[4] = {L"LedCtrlColorBlockingAmountA", L"LedCtrlColorBlockingAmountB",
                                                    L"LedCtrlColorBlockingAmountC", L"LedCtrlColorBlockingAmountD"};
     for (int i = 0; i < 4; ++i) b.byte(blockAmounts[i], 5, &s.LedCtrlColorBlockingAmounts[i]);
-    b.uint(L"LedCtrlColorBlockingFlow", 1, &s.LedCtrlColorBlockingFlow);
-    b.uint(L"LedCtrlColorBlockingDirectiion", 0, &s.LedCtrlColorBlockingDirectiion);
+    b.flag(L"LedCtrlColorBlockingFlow", 1, &s.LedCtrlColorBlockingFlow);
+    b.flag(L"LedCtrlColorBlockingDirectiion", 0, &s.LedCtrlColorBlockingDirectiion);
     b.uint(L"LedCtrlColorBlockingSpeed", 24, &s.LedCtrlColorBlockingSpeed);
     b.color(L"LedCtrlTwinkleColorA", 0x00F0F0F0, &s.LedCtrlTwinkleColorA);
     b.color(L"LedCtrlTwinkleColorB", 0, &s.LedCtrlTwinkleColorB);
     b.uint(L"LedCtrlTwinkleSpeed", 99, &s.LedCtrlTwinkleSpeed);
-    b.uint(L"LedCtrlWaveDirectiion", 0, &s.LedCtrlWaveDirectiion);
+    b.flag(L"LedCtrlWaveDirectiion", 0, &s.LedCtrlWaveDirectiion);
     b.uint(L"LedCtrlWaveSpeed", 4, &s.LedCtrlWaveSpeed);
     b.color(L"LedCtrlWingSpreadColorA", 0x00F0F0F0, &s.LedCtrlWingSpreadColorA);
-    b.uint(L"LedCtrlWingSpreadDirectiion", 0, &s.LedCtrlWingSpreadDirectiion);
+    b.flag(L"LedCtrlWingSpreadDirectiion", 0, &s.LedCtrlWingSpreadDirectiion);
     b.uint(L"LedCtrlWingSpreadSpeed", 4, &s.LedCtrlWingSpreadSpeed);
     static const wchar_t* const dualColors[4] = {L"LedCtrlDualColorA", L"LedCtrlDualColorB", L"LedCtrlDualColorC",
                                                  L"LedCtrlDualColorD"};
@@ -134,11 +138,24 @@ int NormalizeNvColor(unsigned long value) {
     return index == 0 ? 2 : index;
 }
 
+int ParseLedMode(const wchar_t* text) {
+    long mode = 0;
+    return ReadStoredSigned(text, &mode) ? static_cast<int>(mode) : kUnknownLedMode;
+}
+
 unsigned long ParseLedValue(const LedValueRef& ref, const wchar_t* text) {
-    unsigned long v = wcstoul(text, nullptr, 10);
+    if (wcscmp(ref.name, L"LedCtrlMode") == 0) {
+        return static_cast<unsigned long>(ParseLedMode(text));
+    }
+    if (ref.mask == 1) {
+        int on = 0;
+        if (!ReadStoredFlag(text, &on)) return ref.loadDefault;
+        return static_cast<unsigned long>(on);
+    }
+    unsigned long v = 0;
+    if (!ReadStoredUnsigned(text, &v)) return ref.loadDefault;
     if (ref.mask) v &= ref.mask;
-    if (ref.asInt == nullptr) return v;
-    if (wcscmp(ref.name, L"LedCtrlNVColor") == 0) return static_cast<unsigned long>(NormalizeNvColor(v));
+    if (ref.asInt && wcscmp(ref.name, L"LedCtrlNVColor") == 0) return static_cast<unsigned long>(NormalizeNvColor(v));
     return v;
 }
 

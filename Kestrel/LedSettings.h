@@ -68,9 +68,14 @@ bool IsLedModeButton(UINT id);  // 12447..12460
 // The order in which the toggled mode buttons give the stored mode: the first
 // toggled one wins.
 extern const UINT kLedModeStoreOrder[kLedModeButtonCount];
-// The button that shows a stored mode on refresh: 0, 8 and unknown modes show
-// GPU Temperature.
+// The button that shows a stored mode on refresh: 0 and 8 show GPU
+// Temperature; a mode outside 0..14 is none of the page's, and no button
+// (kNoLedModeButton) shows it.
+constexpr UINT kNoLedModeButton = 0;
 UINT LedModeButtonFor(int mode);
+// What a stored "LedCtrlMode" text that holds no number stands for: a mode
+// the page does not offer and the controllers are not sent.
+constexpr int kUnknownLedMode = -1;
 
 // One field per stored value, named as stored (misspellings included); the
 // temperature colours and thresholds are kept per card in GpuTempColors.
@@ -136,9 +141,13 @@ struct LedValueRef {
 // the record and one card's temperature entry.
 int LedStoredValues(LedSettings& s, GpuTempColors& temps, LedValueRef (&out)[kLedStoredValueCount]);
 
-// A stored text as the load reads it: unsigned decimal, masked; "LedCtrlNVColor"
-// 0 reads as 2.
+// A stored text as the page's load and the lighting tick read it:
+// "LedCtrlMode" a signed number (kUnknownLedMode when it holds none); every
+// other value an unsigned number, masked, the switches and directions (mask
+// 1) as their bit 0, "LedCtrlNVColor" 0 as 2; a text that holds no number
+// takes the value's load default.
 unsigned long ParseLedValue(const LedValueRef& ref, const wchar_t* text);
+int ParseLedMode(const wchar_t* text);
 // The colour index of "By NVIDIA Control" as the page keeps it: masked, 0 as 2.
 int NormalizeNvColor(unsigned long value);
 // A brightness percent as the controllers take it: the load mask lets 101..127

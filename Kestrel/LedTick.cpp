@@ -12,21 +12,24 @@ int LedTickCount = 0;
 
 namespace {
 
-// Reads the named values of one card into `values` (missing ones take their
-// load defaults).
+// Reads the named values of one card into `values` as the page's load reads
+// them (missing ones take their load defaults).
 class CardValues {
 public:
     CardValues(int gpu, GpuTempColors& temps) : m_gpu(gpu) { LedStoredValues(values, temps, m_refs); }
 
     void read(std::initializer_list<const wchar_t*> names) {
-        for (const wchar_t* name : names) readOr(name, nullptr);
+        for (const wchar_t* name : names) readOne(name);
     }
-    // One value; a missing one takes `missing` when given, else its load default.
-    void readOr(const wchar_t* name, const unsigned long* missing) {
+
+    LedSettings values;
+
+private:
+    void readOne(const wchar_t* name) {
         for (const LedValueRef& ref : m_refs) {
             if (wcscmp(ref.name, name) != 0) continue;
             wchar_t text[32];
-            unsigned long v = missing ? *missing : ref.loadDefault;
+            unsigned long v = ref.loadDefault;
             if (ReadLedValue(m_gpu, name, text)) v = ParseLedValue(ref, text);
             if (ref.asInt) *ref.asInt = static_cast<int>(v);
             else if (ref.asColor) *ref.asColor = v;
@@ -35,9 +38,6 @@ public:
         }
     }
 
-    LedSettings values;
-
-private:
     int m_gpu;
     LedValueRef m_refs[kLedStoredValueCount];
 };
@@ -50,30 +50,21 @@ void ReadTemperatureEntry(LedDlg& page, int gpu) {
 
 // The values that mode `mode` sends, read from the card's own key.
 void ReadModeValues(CardValues& card, int mode) {
-    LedSettings& v = card.values;
     switch (mode) {
-    case LedModeStill: {
-        const unsigned long black = 0;  // a missing Still colour is black here
-        card.readOr(L"LedCtrlColor", &black);
-        card.read({L"LedCtrlbrightnessPct"});
-        break;
-    }
+    case LedModeStill: card.read({L"LedCtrlColor", L"LedCtrlbrightnessPct"}); break;
     case LedModeNvCtrl: card.read({L"LedCtrlNVColor"}); break;
     case LedModeBreath: card.read({L"LedCtrlBreathColor", L"LedCtrlBreathColorB", L"LedCtrlBreathSpeed"}); break;
     case LedModeCycle:
         card.read({L"LedCtrlCycleSpeed", L"LedCtrlCycleDirection"});
-        v.LedCtrlCycleDirection &= 1;
         break;
     case LedModeStrobe:
         card.read({L"LedCtrlStrobeColor", L"LedCtrlStrobeSpeed", L"LedCtrlStrobeDirection"});
-        v.LedCtrlStrobeDirection &= 1;
         break;
     case LedModeColorBlocking:
         card.read({L"LedCtrlGpuBlockColorA", L"LedCtrlGpuBlockColorB", L"LedCtrlGpuBlockColorC",
                    L"LedCtrlGpuBlockColorD", L"LedCtrlColorBlockingAmountA", L"LedCtrlColorBlockingAmountB",
                    L"LedCtrlColorBlockingAmountC", L"LedCtrlColorBlockingAmountD", L"LedCtrlColorBlockingFlow",
                    L"LedCtrlColorBlockingDirectiion", L"LedCtrlColorBlockingSpeed"});
-        v.LedCtrlColorBlockingDirectiion &= 1;
         break;
     case LedModeTwinkle:
         card.read({L"LedCtrlTwinkleColorA", L"LedCtrlTwinkleColorB", L"LedCtrlTwinkleSpeed"});
@@ -95,7 +86,7 @@ void ReadModeValues(CardValues& card, int mode) {
 void LedTickCard(LedDlg& page, int gpu, int apply) {
     wchar_t text[32];
     if (ReadLedValue(gpu, L"LedCtrlMode", text)) {
-        const int mode = static_cast<int>(wcstoul(text, nullptr, 10));
+        const int mode = ParseLedMode(text);
         const int colourOnly = apply ? 0 : 1;
         if (mode == LedModeGpuTemperature) {
             ReadTemperatureEntry(page, gpu);
@@ -115,8 +106,10 @@ void LedTickCard(LedDlg& page, int gpu, int apply) {
     }
     if (!apply) return;
     // Automatic ARGB is on unless stored off.
-    const bool autoOn = !ReadLedValue(gpu, L"LedCtrlAutoARGB", text) || (wcstoul(text, nullptr, 10) & 1) != 0;
-    LedSetAutoArgb(page.Controllers, gpu, autoOn ? 1 : 0);
+    GpuTempColors unused;
+    CardValues card(gpu, unused);
+    card.read({L"LedCtrlAutoARGB"});
+    LedSetAutoArgb(page.Controllers, gpu, card.values.LedCtrlAutoARGB ? 1 : 0);
 }
 
 void RunLedTick(LedDlg& page, int gpuCount, int apply) {

@@ -4,6 +4,7 @@
 
 #include "Kestrel/BackgroundJobs.h"
 #include "Kestrel/PageFonts.h"
+#include "Kestrel/StoredValues.h"
 #include "Kestrel/VfOffsetWorker.h"
 #include "Kestrel/resource.h"
 #include "classlayer/CWinApp.h"
@@ -106,7 +107,8 @@ bool StoredLinked(int gpu) {
     if (ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, kLinkedValue, reinterpret_cast<BYTE*>(text), &size) != 0) {
         return false;
     }
-    return wcstol(text, nullptr, 10) == 1;
+    long linked = 0;
+    return ReadStoredSigned(text, &linked) && linked == 1;
 }
 
 }  // namespace

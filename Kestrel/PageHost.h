@@ -11,7 +11,7 @@ public:
     // The card the pages show and drive (SelectedGpu) and how many there are.
     virtual int SelectedCard() const = 0;
     virtual int CardCount() const = 0;
-    // The selected card's active profile (1 to 6, or what "UserModeActive" held).
+    // The selected card's active profile, 1 to 6.
     virtual int ActiveProfileNumber() const = 0;
     // Stores the selected card's live values as the profile.
     virtual void SaveProfile(int profile) = 0;

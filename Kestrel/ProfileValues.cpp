@@ -1,6 +1,5 @@
 #include "Kestrel/ProfileValues.h"
 
-#include <climits>
 #include <cwchar>
 
 const wchar_t* const kProfileLedValues[kProfileLedValueCount] = {
@@ -70,28 +69,4 @@ int LegacyClockSlotsFor(int pstateLevel, LegacyClockSlot (&slots)[kLegacyClockSl
     if (d >= 3) slots[n++] = {L"VD", d - 2};
     if (d >= 1) slots[n++] = {L"2D", d - 3 > 0 ? d - 3 : 0};
     return n;
-}
-
-bool ParseProfileNumber(const wchar_t* text, int* value) {
-    if (!text || !value) return false;
-    wchar_t* end = nullptr;
-    long long v = wcstoll(text, &end, 10);
-    if (end == text) return false;
-    *value = v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
-    return true;
-}
-
-bool ParseProfileUnsigned(const wchar_t* text, unsigned long* value) {
-    if (!text || !value) return false;
-    wchar_t* end = nullptr;
-    unsigned long long v = wcstoull(text, &end, 10);
-    if (end == text) return false;
-    *value = v > ULONG_MAX ? ULONG_MAX : static_cast<unsigned long>(v);
-    return true;
-}
-
-std::wstring EncodeFanCurvePoint(int temperature, int percent) {
-    wchar_t text[32];
-    swprintf(text, 32, L"%010d", temperature * 10000000 + percent * 100);
-    return text;
 }

@@ -1,6 +1,6 @@
 // What a profile holds, as plain functions and tables: the value names, the
-// legacy clock slots by the card's performance states, the lighting values
-// that a profile copies, and the reading of stored numbers.
+// legacy clock slots by the card's performance states and the lighting values
+// that a profile copies.
 #pragma once
 
 #include <string>
@@ -30,12 +30,6 @@ extern const wchar_t* const kProfileLedValues[kProfileLedValueCount];
 // The tiles' quantities of a profile that holds none.
 constexpr int kDefaultTileQuantities[8] = {0, 6, 7, 8, 3, 11, 9, 10};
 
-// A stored number: its decimal value, saturated to the int range so that a
-// hand-edited text can never overflow (the driver layer then refuses what it
-// cannot take). False for a text that holds no number.
-bool ParseProfileNumber(const wchar_t* text, int* value);
-// The same unsigned (the fan points and the temperature priority).
-bool ParseProfileUnsigned(const wchar_t* text, unsigned long* value);
-
-// A fan curve point as stored: "%010d" of temperature x 10000000 + percent x 100.
-std::wstring EncodeFanCurvePoint(int temperature, int percent);
+// Card `gpu`'s active profile as its "UserModeActive" names it (1 to 6; 1 for
+// a missing text or one that names none of the six).
+int ReadActiveProfile(int gpu);

@@ -7,9 +7,11 @@
 
 #include "Kestrel/BackgroundJobs.h"
 #include "Kestrel/CKsDlg.h"
+#include "Kestrel/FanCurve.h"
 #include "Kestrel/MonitorReadings.h"
 #include "Kestrel/ProfileValues.h"
 #include "Kestrel/ProgramPaths.h"
+#include "Kestrel/StoredValues.h"
 #include "Kestrel/VfOffsetWorker.h"
 #include "classlayer/CWinApp.h"
 #include "gpuaccess/Clocks.h"
@@ -43,8 +45,8 @@ public:
     // The stored number, or `missing` when the value is absent or no number.
     int StoredNumber(const wchar_t* name, int missing) const {
         wchar_t text[kProfileChars];
-        int v = 0;
-        return ReadStored(name, text) && ParseProfileNumber(text, &v) ? v : missing;
+        long v = 0;
+        return ReadStored(name, text) && ReadStoredSigned(text, &v) ? static_cast<int>(v) : missing;
     }
     void WriteLive(const wchar_t* name, const wchar_t* text) const {
         WriteGpuRegString(m_gpu, MakerKeyName, ProductKeyName, name, text);
@@ -54,12 +56,12 @@ public:
         WriteGpuRegInt(m_gpu, MakerKeyName, ProductKeyName, ProfileValueName(m_profile, name).c_str(), v);
     }
     // Live value -> profile, as the text read; a missing or oversized live
-    // value leaves the profile's as it was. `nonZero`: only a non-zero number.
-    void CopyToProfile(const wchar_t* liveName, const wchar_t* profileSuffix, bool nonZero = false) const {
+    // value leaves the profile's as it was. `curvePoint`: only a text that
+    // reads as a point.
+    void CopyToProfile(const wchar_t* liveName, const wchar_t* profileSuffix, bool curvePoint = false) const {
         wchar_t text[32];
         if (!ReadLive(liveName, text, kCopyBytes)) return;
-        unsigned long v = 0;
-        if (nonZero && (!ParseProfileUnsigned(text, &v) || v == 0)) return;
+        if (curvePoint && DecodeFanCurvePoint(text, nullptr) != FanPointText::Point) return;
         WriteGpuRegString(m_gpu, MakerKeyName, ProductKeyName, ProfileValueName(m_profile, profileSuffix).c_str(),
                           text);
     }
@@ -139,23 +141,21 @@ struct FanNames {
 const FanNames kProfileFirstFan{2, L"FanCtrlMode", L"FanCrvPt%d"};
 const FanNames kProfileSecondFan{1, L"Fan2CtrlMode", L"Fan2CrvPt%d"};
 
-// The profile's fan mode and curve points of one fan into the live values;
-// a point that the profile lacks (or holds as 0) comes from the driver.
-void ApplyFan(const CardValues& card, FanDlg& fans, const FanNames& fan) {
+// The profile's fan mode and curve points of one fan into the live values.
+// The curve is read as the page and the tick read it, so a point the profile
+// lacks takes the driver's point where that fits between the profile's, and
+// the live values then read back as the same points.
+void ApplyFan(const CardValues& card, int profile, FanDlg& fans, const FanNames& fan) {
     if (!card.CopyToLive(fan.mode, fan.mode)) card.WriteLive(fan.mode, L"0");
     int count = fans.GetCurvePointCount(card.gpu(), fan.fan);
+    if (count > kFanCurveMaxPoints) count = kFanCurveMaxPoints;
+    POINT points[kFanCurveMaxPoints] = {};
+    fans.ReadStoredFanCurve(card.gpu(), fan.fan, profile, count, points);
     for (int i = 1; i <= count - 2; ++i) {
-        wchar_t point[32];
+        wchar_t point[32], text[kFanPointTextLength];
         swprintf(point, 32, fan.point, i);
-        wchar_t text[kProfileChars];
-        unsigned long v = 0;
-        if (card.ReadStored(point, text) && ParseProfileUnsigned(text, &v) && v != 0) {
-            card.WriteLive(point, text);
-            continue;
-        }
-        POINT driver{0, 0};
-        fans.ReadDriverFanPoint(card.gpu(), fan.fan, i, &driver);
-        card.WriteLive(point, EncodeFanCurvePoint(driver.x, driver.y).c_str());
+        EncodeFanCurvePoint(points[i], text, kFanPointTextLength);
+        card.WriteLive(point, text);
     }
 }
 
@@ -208,6 +208,16 @@ void ApplyPowerAndThermal(const CardValues& card) {
 }
 
 }  // namespace
+
+int ReadActiveProfile(int gpu) {
+    wchar_t text[32] = L"";
+    DWORD size = 63;
+    if (ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", reinterpret_cast<BYTE*>(text), &size) !=
+        0) {
+        return StoredActiveProfile(nullptr);
+    }
+    return StoredActiveProfile(text);
+}
 
 // ---- Save ---------------------------------------------------------------------
 
@@ -273,8 +283,8 @@ void CKsDlg::ApplyProfile(int gpu, int profile) {
     const int level = GetPstatesLevelNvAPI(gpu);
     WriteGpuRegUInt(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", static_cast<unsigned long>(profile));
 
-    ApplyFan(card, m_fanPage, kProfileFirstFan);
-    if (HasSecondCooler(gpu)) ApplyFan(card, m_fanPage, kProfileSecondFan);
+    ApplyFan(card, profile, m_fanPage, kProfileFirstFan);
+    if (HasSecondCooler(gpu)) ApplyFan(card, profile, m_fanPage, kProfileSecondFan);
     FanTick(1);
     m_fanPage.LoadFanSettings();
 
@@ -292,20 +302,14 @@ void CKsDlg::ApplyProfile(int gpu, int profile) {
 void CKsDlg::ApplyActiveProfiles(int allCards) {
     for (int gpu = 0; gpu < GpuCount; ++gpu) {
         if (!allCards && gpu != SelectedGpu) continue;
-        wchar_t text[32] = L"";
-        DWORD size = 63;
-        long n = 0;
-        if (ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", reinterpret_cast<BYTE*>(text),
-                            &size) == 0) {
-            n = wcstol(text, nullptr, 10);
-        }
-        if (n == 0) n = 1;
-        ApplyProfile(gpu, static_cast<int>(n));
+        // The apply writes the profile it takes back as "UserModeActive".
+        const int n = ReadActiveProfile(gpu);
+        ApplyProfile(gpu, n);
         if (gpu != SelectedGpu) continue;
-        ActiveProfile = static_cast<int>(n);
+        ActiveProfile = n;
         LoadProfileGadgets(ActiveProfile);
         LoadProfilePhoto(ActiveProfile);
-        if (n >= 1 && n <= 6) MarkProfileButton(12329 + static_cast<int>(n));
+        MarkProfileButton(12329 + n);
     }
 }
 
@@ -317,9 +321,11 @@ void CKsDlg::LoadProfileGadgets(int profile) {
         swprintf(gadget, 16, L"Gadget%d", i + 1);
         DWORD size = 63;
         int quantity = kTileDefaults[i].quantity;
+        long stored = 0;
         if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) ==
-            0) {
-            quantity = static_cast<int>(wcstol(text, nullptr, 10));
+                0 &&
+            ReadStoredSigned(text, &stored)) {
+            quantity = static_cast<int>(stored);
             WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, gadget, text);
         } else {
             WriteGpuRegInt(SelectedGpu, MakerKeyName, ProductKeyName, gadget, quantity);

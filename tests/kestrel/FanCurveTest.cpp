@@ -73,57 +73,87 @@ TEST(FanCurvePoint, DecodesOrReadsAsMissing) {
     }
 }
 
-// Point by point: a missing one (also a text that is no decimal) takes its
-// default; the whole default curve only for temperatures that do not rise.
-TEST(FanCurvePoint, MissingPointsTakeTheirDefaults) {
+// Point by point: a point that reads is kept while it rises with the others;
+// of points that do not rise the largest rising set is kept, the earlier
+// points on a tie. Every other point takes its default where that lies
+// strictly between the points beside it, else a place on the line between
+// them that leaves room for the points after it, else the point before it.
+TEST(FanCurvePoint, EachPointCostsOnlyItself) {
     using T = FanPointText;
     const POINT stored[7] = {{0, 0}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {85, 96}, {0, 0}};
     const POINT defaults[7] = {{0, 0}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}, {0, 0}};
     const T P = T::Point, M = T::Missing;
+    const POINT keep{-1, 0};
     struct Case {
         const char* what;
         T texts[7];
-        POINT replace;  // stored point 3 instead, when x is not -1
-        bool taken;
+        POINT replace[7];  // stored point i instead, where x is not -1
         POINT expected[7];
         const wchar_t* text = nullptr;  // point 3 decoded from this stored text instead, when given
     };
     const Case cases[] = {
-        {"all stored", {M, P, P, P, P, P, M}, {-1, 0}, true,
+        {"all stored", {M, P, P, P, P, P, M}, {keep, keep, keep, keep, keep, keep, keep},
          {{}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {85, 90}}},  // 96 held at the maximum
-        {"one missing", {M, P, M, P, P, P, M}, {-1, 0}, true,
+        {"one missing", {M, P, M, P, P, P, M}, {keep, keep, keep, keep, keep, keep, keep},
          {{}, {20, 31}, {30, 45}, {60, 73}, {70, 84}, {85, 90}}},
-        {"the last two missing", {M, P, P, P, M, M, M}, {-1, 0}, true,
+        {"the last two missing", {M, P, P, P, M, M, M}, {keep, keep, keep, keep, keep, keep, keep},
          {{}, {20, 31}, {40, 52}, {60, 73}, {70, 68}, {90, 79}}},
-        {"all missing", {M, M, M, M, M, M, M}, {-1, 0}, true,
+        {"all missing", {M, M, M, M, M, M, M}, {keep, keep, keep, keep, keep, keep, keep},
          {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
-        {"below the minimum", {M, P, P, P, P, P, M}, {60, 12}, true,
+        {"below the minimum", {M, P, P, P, P, P, M}, {keep, keep, keep, {60, 12}, keep, keep, keep},
          {{}, {20, 31}, {40, 52}, {60, 30}, {70, 84}, {85, 90}}},
-        {"a text no decimal", {M, P, P, P, P, P, M}, {-1, 0}, true,
+        {"a text no decimal", {M, P, P, P, P, P, M}, {keep, keep, keep, keep, keep, keep, keep},
          {{}, {20, 31}, {40, 52}, {50, 57}, {70, 84}, {85, 90}}, L"abc"},
-        {"not rising", {M, P, P, P, P, P, M}, {35, 60}, false,
-         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
-        {"a default after them", {M, P, P, P, P, M, M}, {-1, 0}, true,
-         {{}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {90, 79}}},
-        {"a default out of step", {M, P, P, P, M, P, M}, {75, 80}, false,  // 75 then the default 70
-         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
-        {"an equal temperature", {M, P, P, P, P, P, M}, {40, 60}, false,
-         {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
+        // The default 70 lies left of 72: a place between 72 and 85 instead.
+        {"a default out of step", {M, P, P, P, M, P, M}, {keep, keep, keep, {72, 80}, keep, keep, keep},
+         {{}, {20, 31}, {40, 52}, {72, 80}, {78, 84}, {85, 90}}},
+        {"a good point out of order", {M, P, P, P, P, P, M}, {keep, keep, keep, {35, 60}, keep, keep, keep},
+         {{}, {20, 31}, {40, 52}, {50, 57}, {70, 84}, {85, 90}}},  // 20, 40, 70, 85 rise: 35 goes
+        {"an equal temperature", {M, P, P, P, P, P, M}, {keep, keep, keep, {40, 60}, keep, keep, keep},
+         {{}, {20, 31}, {40, 52}, {50, 57}, {70, 84}, {85, 90}}},  // the earlier of the two stays
+        {"a first point past the others", {M, P, P, P, P, P, M}, {keep, {65, 50}, keep, keep, keep, keep, keep},
+         {{}, {10, 34}, {40, 52}, {60, 73}, {70, 84}, {85, 90}}},  // four rise without it
+        {"two missing side by side", {M, P, M, M, P, P, M}, {keep, {45, 55}, keep, keep, keep, keep, keep},
+         {{}, {45, 55}, {53, 64}, {61, 73}, {70, 84}, {85, 90}}},  // room left for the second
+        {"no whole degree between", {M, P, P, P, M, P, M}, {keep, keep, keep, {84, 80}, keep, keep, keep},
+         {{}, {20, 31}, {40, 52}, {84, 80}, {84, 80}, {85, 90}}},
+        {"the last at 100 degrees", {M, P, P, P, P, M, M}, {keep, keep, keep, keep, {100, 88}, keep, keep},
+         {{}, {20, 31}, {40, 52}, {60, 73}, {100, 88}, {100, 88}}},
+        {"the first missing before 0 degrees", {M, M, P, P, P, P, M}, {keep, keep, {0, 35}, keep, keep, keep, keep},
+         {{}, {0, 30}, {0, 35}, {60, 73}, {70, 84}, {85, 90}}},  // the start point (0, minimum)
     };
     for (const Case& c : cases) {
         POINT given[7];
         T texts[7];
-        for (int i = 0; i < 7; ++i) given[i] = stored[i], texts[i] = c.texts[i];
-        if (c.replace.x != -1) given[3] = c.replace;
+        for (int i = 0; i < 7; ++i) {
+            given[i] = c.replace[i].x != -1 ? c.replace[i] : stored[i];
+            texts[i] = c.texts[i];
+        }
         if (c.text) texts[3] = DecodeFanCurvePoint(c.text, &given[3]);
         POINT points[7] = {{1, 2}, {}, {}, {}, {}, {}, {100, 98}};
-        EXPECT_EQ(c.taken, ChooseFanCurve(given, texts, defaults, 7, 30, 90, points)) << c.what;
+        ChooseFanCurve(given, texts, defaults, 7, 30, 90, points);
         for (int i = 1; i <= 5; ++i) {
             EXPECT_EQ(c.expected[i].x, points[i].x) << c.what << " " << i;
             EXPECT_EQ(c.expected[i].y, points[i].y) << c.what << " " << i;
         }
         EXPECT_EQ(1, points[0].x) << c.what;
         EXPECT_EQ(98, points[6].y) << c.what;
+    }
+}
+
+// The driver's three points as shares of the fan's range (0..100 %).
+TEST(FanCurvePoint, DriverCurvePointsAlike) {
+    using T = FanPointText;
+    const POINT defaults[5] = {{0, 0}, {40, 12}, {62, 51}, {84, 100}, {0, 0}};
+    const POINT stored[5] = {{0, 0}, {65, 30}, {0, 0}, {90, 100}, {0, 0}};
+    const T texts[5] = {T::Missing, T::Point, T::Missing, T::Point, T::Missing};
+    POINT points[5] = {};
+    ChooseFanCurve(stored, texts, defaults, 5, 0, 100, points);
+    // 62 is not between 65 and 90: halfway, on the line between them.
+    const POINT expected[5] = {{}, {65, 30}, {77, 63}, {90, 100}, {}};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(expected[i].x, points[i].x) << i;
+        EXPECT_EQ(expected[i].y, points[i].y) << i;
     }
 }
 

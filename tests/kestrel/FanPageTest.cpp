@@ -13,6 +13,7 @@
 
 #include "Artifacts.h"
 #include "KestrelSession.h"
+#include "PageTestHelpers.h"
 #include "ProgramCopies.h"
 #include "Kestrel/FanCurve.h"
 
@@ -30,7 +31,9 @@ constexpr UINT kRestoreAll = 12317;
 // The first fan's controls, then the second fan's.
 constexpr UINT kAuto1 = 12421, kFixed1 = 12422, kUser1 = 12423, kFanStop1 = 12427, kSlider1 = 12429;
 constexpr UINT kValue1 = 12435, kPercent1 = 12436, kRpm1 = 12437, kFanStopLabel1 = 12445;
-constexpr UINT kAuto2 = 12424, kUser2 = 12426;
+constexpr UINT kAuto2 = 12424, kFixed2 = 12425, kUser2 = 12426, kFanStop2 = 12428;
+constexpr UINT kOverclockSave = 12416;
+constexpr UINT kFirstProfileButton = 12330;
 const UINT kSecondFanControls[] = {12424, 12425, 12426, 12428, 12430, 12438, 12439,
                                    12440, 12441, 12442, 12443, 12444, 12446};
 
@@ -189,11 +192,11 @@ TEST_F(FanPageTest, FullSizePageShowsTheDriverCurve) {
     kestrel.saveScreenshot(L"kestrel_fan_page_1920.png");
 }
 
-// A stored curve is taken point by point: a missing or 0 point, or one that
-// is no decimal, gives the default point (the editor's even rise from 10 to
-// 90 degrees, from the minimum to the maximum duty), a temperature is held
-// within 0..100 and a duty within the fan's range. Only temperatures that do
-// not rise give the whole default curve.
+// A stored curve is taken point by point: a missing or 0 point, one that is
+// no decimal, or one that does not rise with the others gives the default
+// point (the editor's even rise from 10 to 90 degrees, from the minimum to
+// the maximum duty) where it fits; a temperature is held within 0..100 and a
+// duty within the fan's range.
 TEST_F(FanPageTest, StoredCurvesArePointByPoint) {
     kestrel.scenario("card fan_policy_flags=0");
     ASSERT_TRUE(kestrel.start());
@@ -204,17 +207,18 @@ TEST_F(FanPageTest, StoredCurvesArePointByPoint) {
         const char* what;
         int index;               // the point (1..5) given instead of the user's
         const wchar_t* text;     // null: missing
-        const wchar_t* becomes;  // null: the default point; "" with `whole`
-        bool whole;              // the whole default curve
+        const wchar_t* becomes;  // null: the default point
     };
     const Row rows[] = {
-        {"whole", 0, nullptr, nullptr, false},
-        {"above 100 %", 3, L"0500010100", L"0500010000", false},
-        {"above 100 degrees", 5, L"1500009500", L"1000009500", false},
-        {"missing", 4, nullptr, nullptr, false},
-        {"a zero", 2, L"0000000000", nullptr, false},
-        {"not rising", 3, L"1500006000", L"", true},
-        {"no decimal", 2, L"35x", nullptr, false},
+        {"whole", 0, nullptr, nullptr},
+        {"above 100 %", 3, L"0500010100", L"0500010000"},
+        {"above 100 degrees", 5, L"1500009500", L"1000009500"},
+        {"missing", 4, nullptr, nullptr},
+        {"a zero", 2, L"0000000000", nullptr},
+        // 100 degrees after 35 does not rise with 65 and 80: the point goes,
+        // and the default 50 lies between 35 and 65.
+        {"out of order", 3, L"1500006000", nullptr},
+        {"no decimal", 2, L"35x", nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -229,8 +233,8 @@ TEST_F(FanPageTest, StoredCurvesArePointByPoint) {
         kestrel.command(page, kUser1);               // and User stores what the editor holds
         for (int i = 1; i <= 5; ++i) {
             std::wstring name = L"FanCrvPt" + std::to_wstring(i);
-            std::wstring expected = r.whole ? defaults[i - 1] : user[i - 1];
-            if (!r.whole && i == r.index) expected = r.becomes ? r.becomes : defaults[i - 1];
+            std::wstring expected = user[i - 1];
+            if (i == r.index) expected = r.becomes ? r.becomes : defaults[i - 1];
             EXPECT_EQ(Value(name.c_str()), expected) << i;
         }
     }
@@ -515,6 +519,223 @@ TEST_F(FanPageTest, FixedDutyOfTheActiveProfileOnApply) {
     EXPECT_EQ(restored.policies[1].custom, 0u);
     EXPECT_EQ(restored.policies[1].points[0].temperature, 40 * 256);
     EXPECT_EQ(restored.arbiters[1].fanStop, 1u);
+}
+
+// ---- A user's curve with a bad point, through the steps a user takes -------
+
+// Both fans' stored curves, five texts each ("" for a missing point), and the
+// points they are read as.
+struct CurveCase {
+    const char* what;
+    const wchar_t* stored[2][5];
+    const wchar_t* chosen[2][5];
+};
+
+class FanCurveJourneyTest : public FanPageTest {
+protected:
+    static constexpr const wchar_t* kPointNames[2] = {L"FanCrvPt", L"Fan2CrvPt"};
+    static constexpr const wchar_t* kModeNames[2] = {L"FanCtrlMode", L"Fan2CtrlMode"};
+
+    std::wstring PointName(int fan, int i, const wchar_t* profile = L"") {
+        return profile + std::wstring(kPointNames[fan]) + std::to_wstring(i + 1);
+    }
+    // The curves as the card and its profile 1 hold them, `points` points a fan.
+    void StoreCurves(const CurveCase& c, int points, const wchar_t* mode) {
+        for (int fan = 0; fan < 2; ++fan) {
+            Store(0, kModeNames[fan], mode);
+            for (int i = 0; i < points; ++i) {
+                if (*c.stored[fan][i]) Store(0, PointName(fan, i), c.stored[fan][i]);
+                else Remove(0, PointName(fan, i));
+            }
+        }
+    }
+    // The live curves are the chosen points; the profile's good points are
+    // still there (its bad ones may since have been saved over).
+    void ExpectCurves(const CurveCase& c, int points, const char* step) {
+        SCOPED_TRACE(step);
+        for (int fan = 0; fan < 2; ++fan) {
+            for (int i = 0; i < points; ++i) {
+                SCOPED_TRACE(testing::Message() << "fan " << fan + 1 << " point " << i + 1);
+                EXPECT_EQ(Value(PointName(fan, i).c_str()), c.chosen[fan][i]);
+                if (DecodeFanCurvePoint(c.stored[fan][i], nullptr) == FanPointText::Point &&
+                    std::wstring(c.stored[fan][i]) == c.chosen[fan][i]) {
+                    EXPECT_EQ(Value(PointName(fan, i, L"UserMode1").c_str()), c.chosen[fan][i]);
+                }
+            }
+        }
+    }
+    void ApplyProfileOne() {
+        kestrel.command(kestrel.main(), kFirstProfileButton);
+        EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the profile's wait box";
+    }
+    void SaveOnTheOverclockingPage() {
+        kestrel.showPage(testsupport::OverclockPage);
+        kestrel.command(kestrel.page(testsupport::OverclockPage), kOverclockSave);
+        EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the Save's wait box";
+    }
+};
+
+// Software curves on both fans of a card without the driver's fan policy, at
+// 60 degrees: every curve below keeps (40, 47) and (72, 80), so both fans run
+// at 68 %, the level that holds the card at 60 degrees. The editor's default
+// points are (10, 30), (30, 47), (50, 65), (70, 82) and (90, 100).
+TEST_F(FanCurveJourneyTest, ABadPointCostsOnlyItselfOnEveryStep) {
+    kestrel.scenario("card fan_policy_flags=0 sensor_c[0]=60 cooler_auto_level[0]=68 cooler_auto_level[1]=68");
+    const CurveCase cases[] = {
+        // (70, 82) does not lie right of 72: a place between 72 and 95, on
+        // the line between them. A text with junk after its digits is no point.
+        {"the fourth point unreadable",
+         {{L"0200003000", L"0400004700", L"0720008000", L"zz", L"0950010000"},
+          {L"0200003000", L"0400004700", L"0720008000", L"0850009500x", L"0950010000"}},
+         {{L"0200003000", L"0400004700", L"0720008000", L"0830008900", L"0950010000"},
+          {L"0200003000", L"0400004700", L"0720008000", L"0830008900", L"0950010000"}}},
+        // The first point's default fits before 40; the last one's (90, 100)
+        // does not fit after 92.
+        {"the first point missing, the last point missing",
+         {{L"", L"0400004700", L"0720008000", L"0850009500", L"0950010000"},
+          {L"0200003000", L"0400004700", L"0720008000", L"0920009600", L""}},
+         {{L"0100003000", L"0400004700", L"0720008000", L"0850009500", L"0950010000"},
+          {L"0200003000", L"0400004700", L"0720008000", L"0920009600", L"0960009800"}}},
+        // Two missing after 72: room is left for the second, whose default
+        // (90, 100) then fits; a last point left of the fourth goes, and no
+        // degree is left after 100.
+        {"two missing side by side, a last point out of order",
+         {{L"0200003000", L"0400004700", L"0720008000", L"", L"0000000000"},
+          {L"0200003000", L"0400004700", L"0720008000", L"1000010000", L"0950010000"}},
+         {{L"0200003000", L"0400004700", L"0720008000", L"0810008600", L"0900010000"},
+          {L"0200003000", L"0400004700", L"0720008000", L"1000010000", L"1000010000"}}},
+    };
+    auto ticksDriveTheCurves = [&](const CurveCase& c, const char* step) {
+        for (int tick = 0; tick < 3; ++tick) {
+            kestrel.sim().clearLog();
+            kestrel.timer(kestrel.main(), kTimerFan);
+            SCOPED_TRACE(step);
+            ExpectOnly(LevelsWritten(0, 2), 68);
+            ExpectOnly(LevelsWritten(0, 1), 68);
+        }
+        ExpectCurves(c, 5, step);
+    };
+    bool started = false;
+    for (const CurveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreCurves(c, 5, L"0");
+        if (!started) {
+            ASSERT_TRUE(kestrel.start());
+            started = true;
+        } else {
+            ApplyProfileOne();
+        }
+        ExpectCurves(c, 5, "applied");
+        HWND page = OpenFanPage();
+        kestrel.command(page, kUser1);
+        kestrel.command(page, kUser2);
+        EXPECT_EQ(Value(L"FanCtrlMode"), L"2");
+        EXPECT_EQ(Value(L"Fan2CtrlMode"), L"2");
+        ticksDriveTheCurves(c, "User");
+        for (UINT id : {kFixed1, kFixed2, kUser1, kUser2}) kestrel.command(page, id);
+        ticksDriveTheCurves(c, "Fixed, then User");
+        kestrel.command(page, kFanStop1);
+        kestrel.command(page, kFanStop2);
+        ticksDriveTheCurves(c, "Fan Stop");
+        SaveOnTheOverclockingPage();
+        ticksDriveTheCurves(c, "Save");
+        ApplyProfileOne();
+        ticksDriveTheCurves(c, "the profile again");
+    }
+    ASSERT_EQ(kestrel.quit(), 0u);
+    ASSERT_TRUE(kestrel.start());
+    ticksDriveTheCurves(cases[std::size(cases) - 1], "the next start");
+}
+
+// The driver's curve (mode 3) on a card with its fan policy: three points a
+// fan, as shares of the fan's range. The driver's own points lie at 40, 62
+// and 84 degrees (12, 51 and 100 %).
+TEST_F(FanCurveJourneyTest, ABadPointOfTheDriversCurveCostsOnlyItself) {
+    kestrel.scenario("card");
+    // The first fan's default (40, 12) does not fit before 35; the second
+    // fan's (62, 51) does not fit between 65 and 90.
+    const CurveCase c = {"the driver's curve",
+                         {{L"", L"0350004000", L"0700008000"}, {L"0650003000", L"x", L"0900010000"}},
+                         {{L"0170001900", L"0350004000", L"0700008000"}, {L"0650003000", L"0770006300", L"0900010000"}}};
+    StoreCurves(c, 3, L"3");
+    auto curvesSent = [&](const char* step) {
+        SCOPED_TRACE(step);
+        auto machine = kestrel.sim().snapshot();
+        const nvsim::SimFanModel& fans = machine->cards[0].fans;
+        // The first fan is the card's second cooler, with the second policy.
+        const int temperatures[2][3] = {{17, 35, 70}, {65, 77, 90}};
+        const int policy[2] = {1, 0};
+        for (int fan = 0; fan < 2; ++fan) {
+            EXPECT_EQ(fans.policies[policy[fan]].custom, 1u) << fan;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(fans.policies[policy[fan]].points[k].temperature,
+                          static_cast<uint32_t>(temperatures[fan][k] * 256))
+                    << "fan " << fan + 1 << " point " << k + 1;
+            }
+        }
+        ExpectCurves(c, 3, step);
+    };
+    ASSERT_TRUE(kestrel.start());
+    curvesSent("start");
+    HWND page = OpenFanPage();
+    EXPECT_TRUE(IsChecked(kestrel.item(page, kUser1)));
+    EXPECT_TRUE(IsChecked(kestrel.item(page, kUser2)));
+    for (UINT id : {kUser1, kUser2}) kestrel.command(page, id);  // the editors' points stored again
+    curvesSent("User");
+    ApplyProfileOne();
+    curvesSent("the profile again");
+    ASSERT_EQ(kestrel.quit(), 0u);
+    ASSERT_TRUE(kestrel.start());
+    curvesSent("the next start");
+}
+
+// "UserModeActive" names one of the six profiles; anything else is profile 1,
+// written back as "1", and the fan tick and a Save use profile 1 too. Each
+// card holds one such text, its profile 1 a fixed duty of 55 % and the
+// profile the text would name another one.
+TEST_F(FanPageTest, AnActiveProfileOutsideTheSixIsProfileOne) {
+    const wchar_t* const texts[] = {L"-5", L"0", L"7", L"123456789012345678901234567890", L"2x"};
+    std::string scenario;
+    for (size_t i = 0; i < std::size(texts); ++i) scenario += "card\n";
+    kestrel.scenario(scenario);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const int card = static_cast<int>(i);
+        kestrel.setCardValue(card, L"UserModeActive", texts[i]);
+        Store(card, L"FanCtrlMode", L"1");
+        kestrel.setCardValue(card, L"UserMode1FS", L"55");
+        for (const wchar_t* other : {L"UserMode-5FS", L"UserMode7FS", L"UserMode2FS", L"UserMode4294967291FS"}) {
+            kestrel.setCardValue(card, other, L"90");
+        }
+    }
+    auto expectProfileOne = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            const int card = static_cast<int>(i);
+            SCOPED_TRACE(std::string(texts[i], texts[i] + wcslen(texts[i])));
+            EXPECT_EQ(Value(L"UserModeActive", card), L"1");
+            EXPECT_EQ(Cooler(card, 1).manual, 1u);
+            EXPECT_EQ(Cooler(card, 1).setLevel, 55u);
+        }
+    };
+    ASSERT_TRUE(kestrel.start());
+    expectProfileOne("start");
+    EXPECT_TRUE(IsChecked(kestrel.item(kestrel.main(), kFirstProfileButton)));
+    // A Save stores the selected card's values under profile 1's names.
+    kestrel.showPage(testsupport::OverclockPage);
+    kestrel.command(kestrel.page(testsupport::OverclockPage), kOverclockSave);
+    EXPECT_TRUE(testsupport::WaitBoxCameAndWent(kestrel));
+    EXPECT_EQ(Value(L"UserMode1FS"), L"55");
+    EXPECT_TRUE(kestrel.cardValueExists(0, L"UserMode1PowerLimit"));
+    for (const wchar_t* other : {L"UserMode-5PowerLimit", L"UserMode0PowerLimit", L"UserMode4294967291PowerLimit"}) {
+        EXPECT_FALSE(kestrel.cardValueExists(0, other)) << std::string(other, other + wcslen(other));
+    }
+    for (int tick = 0; tick < 3; ++tick) kestrel.timer(kestrel.main(), kTimerFan);
+    expectProfileOne("the fan tick");
+    ASSERT_EQ(kestrel.quit(), 0u);
+    // The cards anew, their fans back under the driver: the next start's duty is its own.
+    kestrel.sim().configure(scenario);
+    ASSERT_TRUE(kestrel.start());
+    expectProfileOne("the next start");
 }
 
 }  // namespace

@@ -107,9 +107,11 @@ TEST(LedModes, EveryModeButOneHasItsButton) {
     EXPECT_EQ(FindLedModeButton(12461), nullptr);
 }
 
-TEST(LedModes, RefreshShowsUnknownModesAsGpuTemperature) {
+// 8 shows GPU Temperature; a mode outside 0..14 is none of the page's.
+TEST(LedModes, RefreshShowsModesOutsideThePageAsNone) {
     const std::pair<int, UINT> cases[] = {{0, 12448}, {1, 12449}, {7, 12455}, {8, 12448}, {9, 12447},
-                                          {14, 12460}, {15, 12448}, {-1, 12448}};
+                                          {14, 12460}, {15, kNoLedModeButton}, {-1, kNoLedModeButton},
+                                          {kUnknownLedMode, kNoLedModeButton}};
     for (auto [mode, button] : cases) EXPECT_EQ(LedModeButtonFor(mode), button) << mode;
 }
 

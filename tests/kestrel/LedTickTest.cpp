@@ -117,7 +117,8 @@ Strings BreathWrites(std::initializer_list<int> block) {
 
 const ApplyCase kApplies[] = {
     {"gpu temperature", L"0", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 FF 64"}},
-    {"still without a colour is black", L"1", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 00 64"}},
+    {"still without a colour takes its default", L"1", {},
+     {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 45 C8 00 64"}},
     {"still", L"1", {{L"LedCtrlColor", L"1122867"}, {L"LedCtrlbrightnessPct", L"200"}},
      {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 33 22 11 48"}},
     {"rainbow", L"2", {{L"LedCtrlRainbowBright", L"20"}}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = FF 00 00 14"}},
@@ -127,19 +128,21 @@ const ApplyCase kApplies[] = {
      {{L"LedCtrlBreathColor", L"3351057"}, {L"LedCtrlBreathColorB", L"6706500"}, {L"LedCtrlBreathSpeed", L"1234"}},
      BreathWrites({0x22, 0x01, 0xD2, 0x04, 0xD2, 0x04, 0x64, 0x00, 0x64, 0x00, 0x00,
                    0x00, 0x11, 0x22, 0x33, 0x64, 0x44, 0x55, 0x66, 0x64, 0x00, 0x00})},
-    {"cycle direction masked", L"5", {{L"LedCtrlCycleDirection", L"2"}, {L"LedCtrlCycleSpeed", L"9"}},
+    {"cycle direction bit 0", L"5", {{L"LedCtrlCycleDirection", L"2"}, {L"LedCtrlCycleSpeed", L"9"}},
      {"W 92 E0 = 01 00 09 1E"}},
-    {"strobe direction masked", L"6", {{L"LedCtrlStrobeDirection", L"2"}}, {"W 92 E0 = 02 00 04 00 45 C8 00 64 05"}},
+    {"strobe direction bit 0", L"6", {{L"LedCtrlStrobeDirection", L"2"}}, {"W 92 E0 = 02 00 04 00 45 C8 00 64 05"}},
     {"argb sync", L"7", {}, {"W 92 E0 = 80"}},
     {"no mode", L"8", {}, {}},
     {"off", L"9", {}, {"W 92 E0 = 00", "W 92 60 = 01", "W 92 6C = 00 00 00 64"}},
-    {"color blocking direction masked", L"10", {{L"LedCtrlColorBlockingDirectiion", L"2"}},
+    {"color blocking direction bit 0", L"10", {{L"LedCtrlColorBlockingDirectiion", L"2"}},
      {"W 92 B0 = 05 05 05 05 F8 C8 00 00 00 C6 F8 C8 00 00 00 C6", "W 92 E0 = 05 00 18"}},
     {"twinkle", L"11", {}, {"W 92 6C = F0 F0 F0 64 00 00 00 64", "W 92 E0 = 06 00 63"}},
-    {"wave direction as stored", L"12", {{L"LedCtrlWaveDirectiion", L"2"}}, {"W 92 E0 = 07 02 04 AA"}},
+    {"wave direction bit 0", L"12", {{L"LedCtrlWaveDirectiion", L"3"}}, {"W 92 E0 = 07 01 04 AA"}},
     {"wing spread", L"13", {}, {"W 92 E0 = 02 00 04 09 F0 F0 F0 64 05"}},
     {"dual color", L"14", {}, {"W 92 B0 = 04 0C 04 00 C8 00 45 45 00 C8 C8 00 45 00 00 00", "W 92 E0 = 05 04 04"}},
-    {"mode unreadable", nullptr, {}, {}},
+    {"mode missing", nullptr, {}, {}},
+    {"mode no number", L"5x", {}, {}},
+    {"mode below the table", L"-5", {}, {}},
 };
 
 class LedApplyTick : public LedTickTest, public testing::WithParamInterface<ApplyCase> {};
@@ -403,6 +406,148 @@ TEST_F(LedSaveStart, AFailedWriteStopsTheSaveAndStillEndsTheWaitBox) {
     }
     EXPECT_EQ(sim.calls(0x283AC65A).size(), 4u);
     EXPECT_EQ(workDonePosts(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using ledtest::LedPageTest;
+using Strings = std::vector<std::string>;
+
+// ---- One reading of a stored lighting value, for the start and the page ----
+
+// What the page shows of a value: nothing of its own, a slider's position
+// (or `sum` less it, for the speed sliders that run the other way), a colour
+// dot or a toggle.
+enum class Shows { Nothing, Slider, ReversedSlider, Dot, Toggle };
+
+struct ReadingCase {
+    const char* what;
+    int mode;
+    const wchar_t* name;
+    bool flag;              // a switch or a direction: its bit 0
+    unsigned long missing;  // the load default
+    Shows shows;
+    UINT control;
+    int sum;
+};
+
+const ReadingCase kReadings[] = {
+    {"cycle direction", 5, L"LedCtrlCycleDirection", true, 0, Shows::Slider, IdSliderCycleDirectiion, 0},
+    {"cycle speed", 5, L"LedCtrlCycleSpeed", false, 4, Shows::ReversedSlider, IdSliderCycleSpeed, 15},
+    {"strobe direction", 6, L"LedCtrlStrobeDirection", true, 0, Shows::Slider, IdSliderStrobeDirectiion, 0},
+    {"strobe colour", 6, L"LedCtrlStrobeColor", false, 0x0000C845, Shows::Dot, IdSoildCircleStrobeColor, 0},
+    {"color blocking flow", 10, L"LedCtrlColorBlockingFlow", true, 1, Shows::Slider, IdSliderColorBlockingFlow, 0},
+    {"color blocking direction", 10, L"LedCtrlColorBlockingDirectiion", true, 0, Shows::Slider,
+     IdSliderColorBlockingDirectiion, 0},
+    {"color blocking amount", 10, L"LedCtrlColorBlockingAmountB", false, 5, Shows::Nothing, 0, 0},
+    {"wave direction", 12, L"LedCtrlWaveDirectiion", true, 0, Shows::Slider, IdSliderWaveDirectiion, 0},
+    {"wave speed", 12, L"LedCtrlWaveSpeed", false, 4, Shows::ReversedSlider, IdSliderWaveSpeed, 15},
+    {"wing spread direction", 13, L"LedCtrlWingSpreadDirectiion", true, 0, Shows::Slider,
+     IdSliderWingSpreadDirectiion, 0},
+    {"still colour", 1, L"LedCtrlColor", false, 0x0000C845, Shows::Dot, IdSoildCircleStillColor, 0},
+    {"still brightness", 1, L"LedCtrlbrightnessPct", false, 100, Shows::Nothing, 0, 0},
+    {"rainbow brightness", 2, L"LedCtrlRainbowBright", false, 100, Shows::Slider, IdSliderRainbowBright, 0},
+    {"breath speed", 4, L"LedCtrlBreathSpeed", false, 255, Shows::Nothing, 0, 0},
+    {"twinkle colour", 11, L"LedCtrlTwinkleColorB", false, 0, Shows::Dot, IdSoildCircleTwinkleColorB, 0},
+    {"dual amount", 14, L"LedCtrlDualAmountA", false, 4, Shows::Nothing, 0, 0},
+    {"automatic ARGB", 1, L"LedCtrlAutoARGB", true, 1, Shows::Toggle, IdButtonAutoARGB, 0},
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.what; }
+
+class LedValueReading : public LedPageTest, public testing::WithParamInterface<ReadingCase> {
+protected:
+    long Shown(const ReadingCase& c) {
+        switch (c.shows) {
+        case Shows::Slider: return sliderPos(c.control);
+        case Shows::ReversedSlider: return c.sum - sliderPos(c.control);
+        case Shows::Dot: return static_cast<long>(dot(c.control));
+        case Shows::Toggle: return toggled(c.control);
+        default: return -1;
+        }
+    }
+    // The writes since the log was cleared: those of the auto-ARGB register apart.
+    void Split(Strings* mode, Strings* autoArgb) {
+        for (const std::string& w : writes()) (w.rfind("W 92 EF", 0) == 0 ? autoArgb : mode)->push_back(w);
+    }
+};
+
+// Texts that Kestrel does not write: the start's apply tick, what the page
+// shows after it and the page's next command read each one alike, and the
+// page stores what it read.
+TEST_P(LedValueReading, TheStartThePageAndItsNextCommandAgree) {
+    const ReadingCase& c = GetParam();
+    start("card sensor_c[0]=60\nmcu variant=6 version=\"240\" argb=1 argb_input=1 auto_off=0");
+    const UINT button = FindLedMode(c.mode)->buttonId;
+    struct Text {
+        const wchar_t* text;
+        bool readsAsNumber;
+        unsigned long number;
+    };
+    const Text texts[] = {
+        {L"2", true, 2}, {L"3", true, 3}, {L"-5", false, 0}, {L"123x", false, 0},
+        {L"123456789012345678901234567890", false, 0}, {L"", false, 0},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(t.text)));
+        const unsigned long expected = !t.readsAsNumber ? c.missing : c.flag ? (t.number & 1) : t.number;
+        store(0, L"LedCtrlMode", std::to_wstring(c.mode).c_str());
+        store(0, c.name, t.text);
+        page.HuePosition = 0;
+        sim.clearLog();
+        LedTickCard(page, 0, 1);
+        Strings startMode, startAuto;
+        Split(&startMode, &startAuto);
+
+        page.RefreshLedPage();
+        EXPECT_EQ(toggled(button), 1);
+        if (c.shows == Shows::Dot) {
+            EXPECT_EQ(Shown(c), static_cast<long>(expected & 0xFFFFFF));
+        } else if (c.shows != Shows::Nothing) {
+            EXPECT_EQ(Shown(c), static_cast<long>(expected));
+        }
+
+        page.LastLedMode = c.mode;  // as after the page's first command, which stops an effect first
+        sim.clearLog();
+        page.OnLedModeCommand(button);
+        Strings pageMode, pageAuto;
+        Split(&pageMode, &pageAuto);
+        EXPECT_EQ(pageMode, startMode);
+        EXPECT_EQ(pageAuto, startAuto);
+        EXPECT_FALSE(startMode.empty());
+        EXPECT_EQ(stored(0, c.name), std::to_wstring(expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LedValueReading, testing::ValuesIn(kReadings), ledtest::CaseName());
+
+// A stored mode that is none of the page's: the start sends nothing for it,
+// the page shows no mode as chosen, and the page's next apply keeps it and
+// sends nothing either; mode 8 shows GPU Temperature.
+TEST_F(LedPageTest, AModeThePageDoesNotOfferIsNeitherSentNorShown) {
+    start("card sensor_c[0]=60\nmcu variant=6 version=\"240\" argb=1");
+    for (const wchar_t* text : {L"-5", L"15", L"5x", L"", L"123456789012345678901234567890"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+        store(0, L"LedCtrlMode", L"5");  // Cycle, shown first
+        page.RefreshLedPage();
+        ASSERT_EQ(toggled(IdButtonCycle), 1);
+        store(0, L"LedCtrlMode", text);
+        sim.clearLog();
+        LedTickCard(page, 0, 1);
+        EXPECT_EQ(writes(), (Strings{"W 92 EF = 00"})) << "only the automatic ARGB";
+        page.RefreshLedPage();
+        for (UINT id = IdButtonOnOff; id <= IdButtonDualColor; ++id) EXPECT_EQ(toggled(id), 0) << id;
+        EXPECT_FALSE(shown(IdSliderCycleSpeed));
+        sim.clearLog();
+        page.ApplyLedMode();
+        EXPECT_TRUE(writes().empty());
+        EXPECT_EQ(stored(0, L"LedCtrlMode"), text);
+    }
+    store(0, L"LedCtrlMode", L"8");
+    page.RefreshLedPage();
+    EXPECT_EQ(toggled(IdButtonGpuTemp), 1);
 }
 
 }  // namespace

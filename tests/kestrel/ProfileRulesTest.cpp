@@ -31,34 +31,6 @@ TEST(ProfileRules, LegacySlotsByStateCount) {
     }
 }
 
-TEST(ProfileRules, StoredNumbersNeverOverflow) {
-    const struct {
-        const wchar_t* text;
-        bool ok;
-        int value;
-    } cases[] = {
-        {L"45", true, 45},          {L"-100", true, -100},        {L"0", true, 0},
-        {L"", false, 0},            {L"x1", false, 0},            {L"99999999999", true, 2147483647},
-        {L"-99999999999", true, -2147483647 - 1},
-    };
-    for (const auto& c : cases) {
-        int v = 12345;
-        EXPECT_EQ(ParseProfileNumber(c.text, &v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(v, c.value) << c.text;
-        }
-    }
-    unsigned long u = 0;
-    EXPECT_TRUE(ParseProfileUnsigned(L"0600004500", &u));
-    EXPECT_EQ(u, 600004500ul);
-}
-
-TEST(ProfileRules, FanPointEncoding) {
-    EXPECT_EQ(EncodeFanCurvePoint(60, 45), L"0600004500");
-    EXPECT_EQ(EncodeFanCurvePoint(5, 100), L"0050010000");
-    EXPECT_EQ(EncodeFanCurvePoint(0, 0), L"0000000000");
-}
-
 TEST(ProfileRules, LightingCopiesLeaveOutTheRainbowSpeedAndSyncButton) {
     std::set<std::wstring> names(kProfileLedValues, kProfileLedValues + kProfileLedValueCount);
     EXPECT_EQ(names.size(), static_cast<size_t>(kProfileLedValueCount)) << "a name is listed twice";
