@@ -96,8 +96,8 @@ TEST(FanCurvePoint, EachPointCostsOnlyItself) {
          {{}, {20, 31}, {40, 52}, {60, 73}, {70, 84}, {85, 90}}},  // 96 held at the maximum
         {"one missing", {M, P, M, P, P, P, M}, {keep, keep, keep, keep, keep, keep, keep},
          {{}, {20, 31}, {30, 45}, {60, 73}, {70, 84}, {85, 90}}},
-        {"the last two missing", {M, P, P, P, M, M, M}, {keep, keep, keep, keep, keep, keep, keep},
-         {{}, {20, 31}, {40, 52}, {60, 73}, {70, 68}, {90, 79}}},
+        {"the last two missing", {M, P, P, P, M, M, M}, {keep, keep, keep, keep, keep, {62, 40}, keep},
+         {{}, {20, 31}, {40, 52}, {60, 73}, {70, 68}, {90, 79}}},  // what a missing point held is not read
         {"all missing", {M, M, M, M, M, M, M}, {keep, keep, keep, keep, keep, keep, keep},
          {{}, {10, 34}, {30, 45}, {50, 57}, {70, 68}, {90, 79}}},
         {"below the minimum", {M, P, P, P, P, P, M}, {keep, keep, keep, {60, 12}, keep, keep, keep},
@@ -107,6 +107,8 @@ TEST(FanCurvePoint, EachPointCostsOnlyItself) {
         // The default 70 lies left of 72: a place between 72 and 85 instead.
         {"a default out of step", {M, P, P, P, M, P, M}, {keep, keep, keep, {72, 80}, keep, keep, keep},
          {{}, {20, 31}, {40, 52}, {72, 80}, {78, 84}, {85, 90}}},
+        {"a default on its right neighbour", {M, P, P, M, P, P, M}, {keep, keep, keep, keep, {50, 80}, keep, keep},
+         {{}, {20, 31}, {40, 52}, {45, 66}, {50, 80}, {85, 90}}},  // 50 is not strictly before 50
         {"a good point out of order", {M, P, P, P, P, P, M}, {keep, keep, keep, {35, 60}, keep, keep, keep},
          {{}, {20, 31}, {40, 52}, {50, 57}, {70, 84}, {85, 90}}},  // 20, 40, 70, 85 rise: 35 goes
         {"an equal temperature", {M, P, P, P, P, P, M}, {keep, keep, keep, {40, 60}, keep, keep, keep},
