@@ -613,6 +613,9 @@ LRESULT CKsDlg::OnWaitBoxStatus(WPARAM wParam, LPARAM lParam) {
         SetActiveWindow();
         SetForegroundWindow();
         SetPagesEnabled(TRUE);
+        // Activated again, the main window can lie over its shown page in
+        // Wine's window order, as after a drag.
+        RaiseShownPage();
     }
     return 0;
 }
@@ -833,6 +836,10 @@ void CKsDlg::OnExitSizeMove() {
     // A drag by the mouse can leave the main window over its shown page on
     // the screen while the window order still has the page on top (Wine's
     // X server stacking); raised again, the page shows once more.
+    RaiseShownPage();
+}
+
+void CKsDlg::RaiseShownPage() {
     for (int i = 0; i < kPageCount; ++i) {
         if (Page(i)->m_hWnd && Page(i)->IsWindowVisible()) Page(i)->RaiseWhenIdle();
     }

@@ -123,6 +123,8 @@ private:
     void ShowTrayMenu();
     void DrawMinimizedIcon();
     void PlacePages();
+    // Puts the shown page back on top of the main window once the queue is idle.
+    void RaiseShownPage();
     // The page of index `index` (the order of the page buttons) reads the
     // selected card again.
     void RefreshPage(int index);

@@ -17,6 +17,7 @@
 #include "ProgramCopies.h"
 #include "Kestrel/LedColorEditor.h"
 #include "KestrelSession.h"
+#include "PageTestHelpers.h"
 
 namespace {
 
@@ -358,6 +359,71 @@ TEST_F(LedPageTest, FullSizeScreenshotWithTheColourEditorOpen) {
     ASSERT_TRUE(Visible(kPicker));
     EXPECT_EQ(WindowRectOf(kestrel.main()).right - WindowRectOf(kestrel.main()).left, 1920);
     SaveScreen(L"kestrel_lighting_editor_1920.png");
+}
+
+// Texts Kestrel does not write, in the card's key and its profile 1: a Cycle
+// direction of "2" and automatic ARGB of "2" read as their bit 0 (0, off) at
+// the start, on the page and in the page's next command alike, and again at
+// the next start. Profile 2 holds a mode none of the page's: its apply sends
+// no mode, the page shows none and the lighting tick leaves the controller.
+TEST_F(LedPageTest, StoredTextsReadAlikeFromTheStartToThePagesNextCommand) {
+    const char kAutoArgbCard[] = "card sensor_c[0]=60\nmcu variant=6 version=\"240\" argb=1";
+    kestrel.scenario(kAutoArgbCard);
+    for (const wchar_t* prefix : {L"", L"UserMode1"}) {
+        const std::wstring p = prefix;
+        kestrel.setCardValue(0, (p + L"LedCtrlMode").c_str(), L"5");
+        kestrel.setCardValue(0, (p + L"LedCtrlCycleDirection").c_str(), L"2");
+        kestrel.setCardValue(0, (p + L"LedCtrlCycleSpeed").c_str(), L"9");
+        kestrel.setCardValue(0, (p + L"LedCtrlAutoARGB").c_str(), L"2");
+    }
+    kestrel.setCardValue(0, L"UserMode2LedCtrlMode", L"-5");
+    auto has = [](const std::vector<std::string>& writes, const char* write) {
+        return std::find(writes.begin(), writes.end(), std::string(write)) != writes.end();
+    };
+    auto startSends = [&](const char* step) {
+        SCOPED_TRACE(step);
+        std::vector<std::string> w = Writes();
+        EXPECT_TRUE(has(w, "W 92 E0 = 01 00 09 1E")) << testing::PrintToString(w);
+        EXPECT_FALSE(has(w, "W 92 E0 = 01 01 09 1E"));
+        EXPECT_TRUE(has(w, "W 92 EF = 80")) << "automatic ARGB off";
+        EXPECT_FALSE(has(w, "W 92 EF = 00"));
+        EXPECT_TRUE(IsChecked(Item(12453))) << "Cycle";
+        EXPECT_EQ(SendMessageW(Item(12471), TBM_GETPOS, 0, 0), 0) << "the direction slider";
+        EXPECT_FALSE(IsChecked(Item(12461))) << "Auto ARGB Sync";
+    };
+    Start(kAutoArgbCard);
+    startSends("start");
+
+    kestrel.sim().clearLog();
+    kestrel.command(Page(), 12453);
+    std::vector<std::string> w = Writes();
+    EXPECT_EQ(LastWrite(), "W 92 E0 = 01 00 09 1E") << testing::PrintToString(w);
+    EXPECT_TRUE(has(w, "W 92 EF = 80"));
+    EXPECT_FALSE(has(w, "W 92 EF = 00"));
+    EXPECT_EQ(Stored(L"LedCtrlCycleDirection"), L"0");
+    EXPECT_EQ(Stored(L"LedCtrlAutoARGB"), L"0");
+
+    // Profile 2: no mode is sent, none is shown, and the ticks after it send none.
+    kestrel.sim().clearLog();
+    kestrel.command(kestrel.main(), 12331);
+    EXPECT_TRUE(WaitBoxCameAndWent(kestrel));
+    EXPECT_EQ(Stored(L"LedCtrlMode"), L"-5");
+    for (int tick = 0; tick < 6; ++tick) kestrel.timer(kestrel.main(), 12306);
+    for (const std::string& write : Writes()) EXPECT_NE(write.rfind("W 92 E0", 0), 0u) << write;
+    for (UINT id = 12447; id <= 12460; ++id) EXPECT_FALSE(IsChecked(Item(id))) << id;
+    EXPECT_FALSE(Visible(12472)) << "no mode's sliders";
+    SaveScreen(L"kestrel_led_page_no_mode.png");
+
+    // Profile 1 again, and the next start.
+    kestrel.command(kestrel.main(), 12330);
+    EXPECT_TRUE(WaitBoxCameAndWent(kestrel));
+    ASSERT_EQ(kestrel.quit(), 0u);
+    kestrel.sim().configure(kAutoArgbCard);
+    kestrel.setCardValue(0, L"LedCtrlCycleDirection", L"2");
+    ASSERT_TRUE(kestrel.start());
+    kestrel.showPage(LightingPage);
+    kestrel.sync(Page());
+    startSends("the next start");
 }
 
 }  // namespace
