@@ -217,6 +217,11 @@ void Write(int gpu, const LedValueRef& ref) {
 
 }  // namespace
 
+void LoadLedValue(int gpu, const LedValueRef& ref) {
+    wchar_t text[32];
+    Store(ref, ReadLedValue(gpu, ref.name, text) ? ParseLedValue(ref, text) : ref.loadDefault);
+}
+
 bool ReadLedValue(int gpu, const wchar_t* name, wchar_t (&text)[32]) {
     text[0] = 0;
     DWORD size = 63;
@@ -283,8 +288,7 @@ void LedDlg::LoadLedSettings(int gpu) {
             Store(ref, LedModeOff);
             continue;
         }
-        wchar_t text[32];
-        Store(ref, ReadLedValue(gpu, ref.name, text) ? ParseLedValue(ref, text) : ref.loadDefault);
+        LoadLedValue(gpu, ref);
     }
     Controllers.nvLogo = Led.LedCtrlNVLogo;
 }

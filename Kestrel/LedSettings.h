@@ -162,6 +162,10 @@ void ResetLedSettingValues(LedSettings& s, GpuTempColors& temps);
 // One stored value of a card as text (at most 63 bytes); false when missing or
 // unreadable.
 bool ReadLedValue(int gpu, const wchar_t* name, wchar_t (&text)[32]);
+// Card `gpu`'s value `ref` into its field: ParseLedValue of the stored text,
+// the load default when it is missing. The page's load and the lighting tick
+// both read through it.
+void LoadLedValue(int gpu, const LedValueRef& ref);
 
 // Sends lighting mode `mode` to card `gpu` with the values of `v`, in full; the
 // software effects (GPU Temperature and Rainbow) send `effectColour`, as a

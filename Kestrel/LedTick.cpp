@@ -27,14 +27,7 @@ public:
 private:
     void readOne(const wchar_t* name) {
         for (const LedValueRef& ref : m_refs) {
-            if (wcscmp(ref.name, name) != 0) continue;
-            wchar_t text[32];
-            unsigned long v = ref.loadDefault;
-            if (ReadLedValue(m_gpu, name, text)) v = ParseLedValue(ref, text);
-            if (ref.asInt) *ref.asInt = static_cast<int>(v);
-            else if (ref.asColor) *ref.asColor = v;
-            else *ref.asByte = static_cast<unsigned char>(v);
-            return;
+            if (wcscmp(ref.name, name) == 0) return LoadLedValue(m_gpu, ref);
         }
     }
 
