@@ -6,6 +6,7 @@
 #include "Kestrel/AppSettings.h"
 #include "Kestrel/FanCurve.h"
 #include "Kestrel/PageFonts.h"
+#include "Kestrel/ProfileValues.h"
 #include "Kestrel/StoredValues.h"
 #include "Kestrel/resource.h"
 #include "gpuaccess/Fans.h"
@@ -55,18 +56,14 @@ void WriteCardText(int gpu, const wchar_t* name, const wchar_t* text) {
     WriteGpuRegString(gpu, MakerKeyName, ProductKeyName, name, text);
 }
 
-// "FanCrvPt%d" of the point, or the same name of profile `profile` (1..6).
-void PointName(wchar_t* name, int count, int fan, int index, int profile = 0) {
-    wchar_t live[32];
-    swprintf(live, 32, ValuesOf(fan).point, index);
-    if (profile > 0) swprintf(name, count, L"UserMode%d%ls", profile, live);
-    else swprintf(name, count, L"%ls", live);
-}
+void PointName(wchar_t* name, int count, int fan, int index) { swprintf(name, count, ValuesOf(fan).point, index); }
 
+// The live point (profile 0) or profile `profile`'s.
 FanPointText ReadStoredPoint(int gpu, int fan, int index, int profile, POINT* out) {
-    wchar_t name[48], text[32];
-    PointName(name, 48, fan, index, profile);
-    if (!ReadCardText(gpu, name, text, sizeof text)) return FanPointText::Missing;
+    wchar_t name[32], text[32];
+    PointName(name, 32, fan, index);
+    const std::wstring stored = profile > 0 ? ProfileValueName(profile, name) : name;
+    if (!ReadCardText(gpu, stored.c_str(), text, sizeof text)) return FanPointText::Missing;
     return DecodeFanCurvePoint(text, out);
 }
 

@@ -77,6 +77,8 @@ void ReadModeValues(CardValues& card, int mode) {
 }  // namespace
 
 void LedTickCard(LedDlg& page, int gpu, int apply) {
+    GpuTempColors unused;
+    CardValues card(gpu, unused);
     wchar_t text[32];
     if (ReadLedValue(gpu, L"LedCtrlMode", text)) {
         const int mode = ParseLedMode(text);
@@ -85,22 +87,16 @@ void LedTickCard(LedDlg& page, int gpu, int apply) {
             ReadTemperatureEntry(page, gpu);
             LedSetStaticColor(page.Controllers, gpu, page.TemperatureColor(gpu), 0, 100, colourOnly);
         } else if (mode == LedModeRainbow) {
-            GpuTempColors unused;
-            CardValues card(gpu, unused);
             card.read({L"LedCtrlRainbowBright"});
             LedSetStaticColor(page.Controllers, gpu, page.RainbowColor(), 0,
                               ClampLedBrightness(card.values.LedCtrlRainbowBright), colourOnly);
         } else if (apply) {
-            GpuTempColors unused;
-            CardValues card(gpu, unused);
             ReadModeValues(card, mode);
             SendLedMode(page.Controllers, gpu, mode, card.values, 0, 0);
         }
     }
     if (!apply) return;
     // Automatic ARGB is on unless stored off.
-    GpuTempColors unused;
-    CardValues card(gpu, unused);
     card.read({L"LedCtrlAutoARGB"});
     LedSetAutoArgb(page.Controllers, gpu, card.values.LedCtrlAutoARGB ? 1 : 0);
 }

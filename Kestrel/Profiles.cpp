@@ -212,11 +212,9 @@ void ApplyPowerAndThermal(const CardValues& card) {
 int ReadActiveProfile(int gpu) {
     wchar_t text[32] = L"";
     DWORD size = 63;
-    if (ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", reinterpret_cast<BYTE*>(text), &size) !=
-        0) {
-        return StoredActiveProfile(nullptr);
-    }
-    return StoredActiveProfile(text);
+    const bool read =
+        ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", reinterpret_cast<BYTE*>(text), &size) == 0;
+    return StoredActiveProfile(read ? text : nullptr);
 }
 
 // ---- Save ---------------------------------------------------------------------
