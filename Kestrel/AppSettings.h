@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-// Reads at most `bytes` bytes (terminator included) of the text `name`;
-// false (text empty) when it is missing or no text.
-bool ReadAppSetting(const wchar_t* name, wchar_t* text, DWORD bytes);
-// The setting as a signed decimal number; `missing` when it is absent or
-// holds no number.
-long ReadAppSettingNumber(const wchar_t* name, long missing, DWORD bytes = 64);
+// The setting as a signed decimal number, read as every reader of a setting
+// reads it (kStoredTextBytes); `missing` when it is absent, longer than that
+// or holds no number.
+long ReadAppSettingNumber(const wchar_t* name, long missing);
+// "Interval", which is read with more room (kIntervalTextBytes).
+long ReadIntervalSetting(long missing);
 bool WriteAppSetting(const wchar_t* name, const wchar_t* text);

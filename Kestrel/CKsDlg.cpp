@@ -241,7 +241,7 @@ BOOL CKsDlg::OnInitDialog() {
     }
     for (UINT id : {IdInfo, IdMasterMode, IdProfile}) Button(id)->ShowWindow(SW_HIDE);
 
-    long interval = ReadAppSettingNumber(L"Interval", 3, 259 * sizeof(wchar_t));
+    long interval = ReadIntervalSetting(3);
     PollInterval = interval < 1 ? 3 : (interval > kLongestPollSeconds ? kLongestPollSeconds : interval);
     long unit = ReadAppSettingNumber(L"TemperatureUnit", 0);
     TemperatureUnit = unit < 1 ? 0 : static_cast<int>(unit);
@@ -400,7 +400,7 @@ void CKsDlg::ApplyTooltipSettings() {
         }
     }
     if (!m_toolTips.m_hWnd) return;
-    bool on = ReadAppSettingNumber(L"ToolTips", 0, 63) == 1;
+    bool on = ReadAppSettingNumber(L"ToolTips", 0) == 1;
     m_toolTips.Activate(on);
     m_ocPage.ApplyTooltipSettings();
     m_settingPage.ApplyTooltipSettings();

@@ -35,5 +35,5 @@ void CPageDlg::AddTip(UINT id, const wchar_t* key, const wchar_t* fallback) {
 
 void CPageDlg::SwitchTips() {
     if (!HasTips()) return;
-    m_toolTips.Activate(ReadAppSettingNumber(L"ToolTips", 0, 63) == 1);
+    m_toolTips.Activate(ReadAppSettingNumber(L"ToolTips", 0) == 1);
 }

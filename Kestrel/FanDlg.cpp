@@ -13,6 +13,7 @@
 #include "gpuaccess/PowerThermal.h"
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
+#include "progwide/StoredText.h"
 #include "skin/SkinFiles.h"
 
 namespace {
@@ -40,12 +41,6 @@ constexpr FanValueNames kSecondFanValues{L"Fan2CtrlMode", L"Fan2CrvPt%d", L"Fan2
 
 const FanValueNames& ValuesOf(int fan) { return FanValuesOf(fan); }
 
-bool ReadCardText(int gpu, const wchar_t* name, wchar_t* text, DWORD bytes) {
-    text[0] = L'\0';
-    DWORD size = bytes;
-    return ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) == 0;
-}
-
 long ReadCardNumber(int gpu, const wchar_t* name, long missing) {
     long value = missing;
     ReadCardDecimal(gpu, name, &value);
@@ -60,10 +55,11 @@ void PointName(wchar_t* name, int count, int fan, int index) { swprintf(name, co
 
 // The live point (profile 0) or profile `profile`'s.
 FanPointText ReadStoredPoint(int gpu, int fan, int index, int profile, POINT* out) {
-    wchar_t name[32], text[32];
+    wchar_t name[32];
+    StoredText text;
     PointName(name, 32, fan, index);
     const std::wstring stored = profile > 0 ? ProfileValueName(profile, name) : name;
-    if (!ReadCardText(gpu, stored.c_str(), text, sizeof text)) return FanPointText::Missing;
+    if (!ReadCardText(gpu, stored.c_str(), text)) return FanPointText::Missing;
     return DecodeFanCurvePoint(text, out);
 }
 
@@ -92,8 +88,8 @@ bool IsInside(const CWnd& control, const CWnd& page, POINT at) {
 const FanValueNames& FanValuesOf(int fan) { return fan == kSecondFan ? kSecondFanValues : kFirstFanValues; }
 
 bool ReadCardDecimal(int gpu, const wchar_t* name, long* value) {
-    wchar_t text[32];
-    return ReadCardText(gpu, name, text, sizeof text) && ReadStoredSigned(text, value);
+    StoredText text;
+    return ReadCardText(gpu, name, text) && ReadStoredSigned(text, value);
 }
 
 // ---- Skin rectangles ---------------------------------------------------------
@@ -159,7 +155,7 @@ BOOL FanDlg::OnInitDialog() {
 
     m_font.CreateFont(SkinFontHeight(kPageLabelFontHeight, UiScale, FontOffset), 0, 0, 0, 900, 0, 0, 0, DEFAULT_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
-    m_swapped = ReadAppSettingNumber(L"FanSwap", 0, 32 * sizeof(wchar_t)) == 1 ? 1 : 0;
+    m_swapped = ReadAppSettingNumber(L"FanSwap", 0) == 1 ? 1 : 0;
 
     CreateFanControls(m_first, m_swapped ? 2 : 1, 0);
     CreateFanControls(m_second, m_swapped ? 1 : 2, 1);

@@ -9,6 +9,7 @@
 #include "gpuaccess/I2cZones.h"
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
+#include "progwide/StoredText.h"
 
 const LedModeEntry kLedModes[kLedModeButtonCount] = {
     {LedModeGpuTemperature, IdButtonGpuTemp, L"ButtonGpuTemp", L"GPU Temperature", L"GPU Temperature"},
@@ -72,7 +73,8 @@ struct Builder {
         out[n++] = LedValueRef{name, LedValueUnsigned, def, 0, nullptr, nullptr, v};
     }
     void uint(const wchar_t* name, unsigned long def, int* v) { add(name, LedValueUnsigned, def, 0, v); }
-    // A switch or a direction: its bit 0.
+    // A switch or a direction that the tick has always masked with 1 while
+    // the page took any nonzero value: its bit 0, for both.
     void flag(const wchar_t* name, unsigned long def, int* v) { add(name, LedValueUnsigned, def, 1, v); }
 };
 
@@ -96,7 +98,7 @@ int LedStoredValues(LedSettings& s, GpuTempColors& t, LedValueRef (&out)[kLedSto
     b.color(L"LedCtrlStrobeColor", kLedDefaultColor, &s.LedCtrlStrobeColor);
     b.uint(L"LedCtrlStrobeSpeed", 4, &s.LedCtrlStrobeSpeed);
     b.flag(L"LedCtrlStrobeDirection", 0, &s.LedCtrlStrobeDirection);
-    b.flag(L"LedCtrlARGBSync", 0, &s.LedCtrlARGBSync);
+    b.uint(L"LedCtrlARGBSync", 0, &s.LedCtrlARGBSync);
     static const wchar_t* const tempColors[4] = {L"LedCtrlGpuTempColorA", L"LedCtrlGpuTempColorB",
                                                  L"LedCtrlGpuTempColorC", L"LedCtrlGpuTempColorD"};
     for (int i = 0; i < 4; ++i) b.color(tempColors[i], kDefaultGpuTempColors.colors[i], &t.colors[i]);
@@ -111,16 +113,16 @@ int LedStoredValues(LedSettings& s, GpuTempColors& t, LedValueRef (&out)[kLedSto
     static const wchar_t* const blockAmounts[4] = {L"LedCtrlColorBlockingAmountA", L"LedCtrlColorBlockingAmountB",
                                                    L"LedCtrlColorBlockingAmountC", L"LedCtrlColorBlockingAmountD"};
     for (int i = 0; i < 4; ++i) b.byte(blockAmounts[i], 5, &s.LedCtrlColorBlockingAmounts[i]);
-    b.flag(L"LedCtrlColorBlockingFlow", 1, &s.LedCtrlColorBlockingFlow);
+    b.uint(L"LedCtrlColorBlockingFlow", 1, &s.LedCtrlColorBlockingFlow);
     b.flag(L"LedCtrlColorBlockingDirectiion", 0, &s.LedCtrlColorBlockingDirectiion);
     b.uint(L"LedCtrlColorBlockingSpeed", 24, &s.LedCtrlColorBlockingSpeed);
     b.color(L"LedCtrlTwinkleColorA", 0x00F0F0F0, &s.LedCtrlTwinkleColorA);
     b.color(L"LedCtrlTwinkleColorB", 0, &s.LedCtrlTwinkleColorB);
     b.uint(L"LedCtrlTwinkleSpeed", 99, &s.LedCtrlTwinkleSpeed);
-    b.flag(L"LedCtrlWaveDirectiion", 0, &s.LedCtrlWaveDirectiion);
+    b.uint(L"LedCtrlWaveDirectiion", 0, &s.LedCtrlWaveDirectiion);
     b.uint(L"LedCtrlWaveSpeed", 4, &s.LedCtrlWaveSpeed);
     b.color(L"LedCtrlWingSpreadColorA", 0x00F0F0F0, &s.LedCtrlWingSpreadColorA);
-    b.flag(L"LedCtrlWingSpreadDirectiion", 0, &s.LedCtrlWingSpreadDirectiion);
+    b.uint(L"LedCtrlWingSpreadDirectiion", 0, &s.LedCtrlWingSpreadDirectiion);
     b.uint(L"LedCtrlWingSpreadSpeed", 4, &s.LedCtrlWingSpreadSpeed);
     static const wchar_t* const dualColors[4] = {L"LedCtrlDualColorA", L"LedCtrlDualColorB", L"LedCtrlDualColorC",
                                                  L"LedCtrlDualColorD"};
@@ -218,14 +220,8 @@ void Write(int gpu, const LedValueRef& ref) {
 }  // namespace
 
 void LoadLedValue(int gpu, const LedValueRef& ref) {
-    wchar_t text[32];
-    Store(ref, ReadLedValue(gpu, ref.name, text) ? ParseLedValue(ref, text) : ref.loadDefault);
-}
-
-bool ReadLedValue(int gpu, const wchar_t* name, wchar_t (&text)[32]) {
-    text[0] = 0;
-    DWORD size = 63;
-    return ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) == 0;
+    StoredText text;
+    Store(ref, ReadCardText(gpu, ref.name, text) ? ParseLedValue(ref, text) : ref.loadDefault);
 }
 
 void SendLedMode(const LedControllerTable& page, int gpu, int mode, const LedSettings& v, unsigned long effectColour,

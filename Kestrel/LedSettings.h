@@ -143,9 +143,12 @@ int LedStoredValues(LedSettings& s, GpuTempColors& temps, LedValueRef (&out)[kLe
 
 // A stored text as the page's load and the lighting tick read it:
 // "LedCtrlMode" a signed number (kUnknownLedMode when it holds none); every
-// other value an unsigned number, masked, the switches and directions (mask
-// 1) as their bit 0, "LedCtrlNVColor" 0 as 2; a text that holds no number
-// takes the value's load default.
+// other value an unsigned number, masked, automatic ARGB and the Cycle,
+// Strobe and Color Blocking directions (mask 1) as their bit 0,
+// "LedCtrlNVColor" 0 as 2; a text that holds no number takes the value's load
+// default. The Wave direction, the Wing Spread direction, the Color Blocking
+// flow and the ARGB Sync state keep their number: the Wave command sends it
+// as it is, the others take any nonzero value as on.
 unsigned long ParseLedValue(const LedValueRef& ref, const wchar_t* text);
 int ParseLedMode(const wchar_t* text);
 // The colour index of "By NVIDIA Control" as the page keeps it: masked, 0 as 2.
@@ -159,9 +162,6 @@ int ClampLedBrightness(int percent);
 // touched here).
 void ResetLedSettingValues(LedSettings& s, GpuTempColors& temps);
 
-// One stored value of a card as text (at most 63 bytes); false when missing or
-// unreadable.
-bool ReadLedValue(int gpu, const wchar_t* name, wchar_t (&text)[32]);
 // Card `gpu`'s value `ref` into its field: ParseLedValue of the stored text,
 // the load default when it is missing. The page's load and the lighting tick
 // both read through it.

@@ -7,6 +7,7 @@
 #include "Kestrel/LedDlg.h"
 #include "Kestrel/LedSettings.h"
 #include "progwide/ProgramValues.h"
+#include "progwide/StoredText.h"
 
 int LedTickCount = 0;
 
@@ -79,8 +80,8 @@ void ReadModeValues(CardValues& card, int mode) {
 void LedTickCard(LedDlg& page, int gpu, int apply) {
     GpuTempColors unused;
     CardValues card(gpu, unused);
-    wchar_t text[32];
-    if (ReadLedValue(gpu, L"LedCtrlMode", text)) {
+    StoredText text;
+    if (ReadCardText(gpu, L"LedCtrlMode", text)) {
         const int mode = ParseLedMode(text);
         const int colourOnly = apply ? 0 : 1;
         if (mode == LedModeGpuTemperature) {

@@ -16,6 +16,7 @@
 #include "gpuaccess/SystemUtils.h"
 #include "gpuaccess/VfCurve.h"
 #include "progwide/ProgramValues.h"
+#include "progwide/StoredText.h"
 #include "skin/SkinFiles.h"
 
 namespace {
@@ -102,11 +103,8 @@ float LinkedTemperature(int gpu, int powerPercent) {
 }
 
 bool StoredLinked(int gpu) {
-    wchar_t text[32] = L"";
-    DWORD size = 63;  // bytes
-    if (ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, kLinkedValue, reinterpret_cast<BYTE*>(text), &size) != 0) {
-        return false;
-    }
+    StoredText text;
+    if (!ReadCardText(gpu, kLinkedValue, text)) return false;
     long linked = 0;
     return ReadStoredSigned(text, &linked) && linked == 1;
 }

@@ -22,31 +22,33 @@
 #include "gpuaccess/SettingsStore.h"
 #include "gpuaccess/VfCurve.h"
 #include "progwide/ProgramValues.h"
+#include "progwide/StoredText.h"
 #include "skin/SkinFiles.h"
 
 namespace {
-
-constexpr DWORD kCopyBytes = 63;    // a live value copied into a profile
-constexpr int kProfileChars = 260;  // a profile value read by the apply
 
 // One card's values: its live ones and those of one profile.
 class CardValues {
 public:
     CardValues(int gpu, int profile) : m_gpu(gpu), m_profile(profile) {}
 
-    bool ReadLive(const wchar_t* name, wchar_t* text, DWORD bytes) const {
-        text[0] = L'\0';
-        DWORD size = bytes;
-        return ReadGpuRegValue(m_gpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) == 0;
+    bool ReadLive(const wchar_t* name, StoredText& text) const { return ReadCardText(m_gpu, name, text); }
+    // A profile's copy of a live value, read as the live value is read: a
+    // text the apply copies is one that the page and the ticks take.
+    bool ReadCopy(const wchar_t* name, StoredText& text) const {
+        return ReadLive(ProfileValueName(m_profile, name).c_str(), text);
     }
-    bool ReadStored(const wchar_t* name, wchar_t (&text)[kProfileChars]) const {
-        return ReadLive(ProfileValueName(m_profile, name).c_str(), text, sizeof text);
-    }
-    // The stored number, or `missing` when the value is absent or no number.
+    // The profile's own number, or `missing` when the value is absent or no number.
     int StoredNumber(const wchar_t* name, int missing) const {
-        wchar_t text[kProfileChars];
+        wchar_t text[kProfileNumberBytes / sizeof(wchar_t)] = L"";
+        DWORD size = sizeof text;
+        const std::wstring stored = ProfileValueName(m_profile, name);
+        if (ReadGpuRegValue(m_gpu, MakerKeyName, ProductKeyName, stored.c_str(), reinterpret_cast<BYTE*>(text),
+                            &size) != 0) {
+            return missing;
+        }
         long v = 0;
-        return ReadStored(name, text) && ReadStoredSigned(text, &v) ? static_cast<int>(v) : missing;
+        return ReadStoredSigned(text, &v) ? static_cast<int>(v) : missing;
     }
     void WriteLive(const wchar_t* name, const wchar_t* text) const {
         WriteGpuRegString(m_gpu, MakerKeyName, ProductKeyName, name, text);
@@ -59,16 +61,16 @@ public:
     // value leaves the profile's as it was. `curvePoint`: only a text that
     // reads as a point.
     void CopyToProfile(const wchar_t* liveName, const wchar_t* profileSuffix, bool curvePoint = false) const {
-        wchar_t text[32];
-        if (!ReadLive(liveName, text, kCopyBytes)) return;
+        StoredText text;
+        if (!ReadLive(liveName, text)) return;
         if (curvePoint && DecodeFanCurvePoint(text, nullptr) != FanPointText::Point) return;
         WriteGpuRegString(m_gpu, MakerKeyName, ProductKeyName, ProfileValueName(m_profile, profileSuffix).c_str(),
                           text);
     }
     // Profile -> live value when the profile holds it.
     bool CopyToLive(const wchar_t* profileSuffix, const wchar_t* liveName) const {
-        wchar_t text[kProfileChars];
-        if (!ReadStored(profileSuffix, text)) return false;
+        StoredText text;
+        if (!ReadCopy(profileSuffix, text)) return false;
         WriteLive(liveName, text);
         return true;
     }
@@ -210,11 +212,8 @@ void ApplyPowerAndThermal(const CardValues& card) {
 }  // namespace
 
 int ReadActiveProfile(int gpu) {
-    wchar_t text[32] = L"";
-    DWORD size = 63;
-    const bool read =
-        ReadGpuRegValue(gpu, MakerKeyName, ProductKeyName, L"UserModeActive", reinterpret_cast<BYTE*>(text), &size) == 0;
-    return StoredActiveProfile(read ? text : nullptr);
+    StoredText text;
+    return StoredActiveProfile(ReadCardText(gpu, L"UserModeActive", text) ? text : nullptr);
 }
 
 // ---- Save ---------------------------------------------------------------------
@@ -314,15 +313,13 @@ void CKsDlg::ApplyActiveProfiles(int allCards) {
 
 void CKsDlg::LoadProfileGadgets(int profile) {
     for (int i = 0; i < kGadgetTileCount; ++i) {
-        wchar_t name[40], gadget[16], text[32] = L"";
+        wchar_t name[40], gadget[16];
+        StoredText text;
         swprintf(name, 40, L"UserMode%dGadget%d", profile, i + 1);
         swprintf(gadget, 16, L"Gadget%d", i + 1);
-        DWORD size = 63;
         int quantity = kTileDefaults[i].quantity;
         long stored = 0;
-        if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size) ==
-                0 &&
-            ReadStoredSigned(text, &stored)) {
+        if (ReadCardText(SelectedGpu, name, text) && ReadStoredSigned(text, &stored)) {
             quantity = static_cast<int>(stored);
             WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, gadget, text);
         } else {

@@ -101,7 +101,7 @@ const PictureEntry kPictures[] = {
     {12388, L"StaticTopZone", L"Top Zone"},
 };
 
-bool SettingIsOn(const wchar_t* name) { return ReadAppSettingNumber(name, 0, 63) == 1; }
+bool SettingIsOn(const wchar_t* name) { return ReadAppSettingNumber(name, 0) == 1; }
 
 void StoreFlag(const wchar_t* name, bool on) { WriteAppSetting(name, on ? L"1" : L"0"); }
 
@@ -254,7 +254,7 @@ void SettingDlg::RefreshSettingPage() {
     SetChecked(kCheckVellum, SettingIsOn(L"Vellum"));
     SetChecked(kCheckTempUnit, SettingIsOn(L"TemperatureUnit"));
     SetChecked(kCheckQuitRestore, SettingIsOn(L"QuitState"));
-    WarningBoxes boxes = WarningBoxesFor(ReadAppSettingNumber(L"WarnMsg", 0, 63));
+    WarningBoxes boxes = WarningBoxesFor(ReadAppSettingNumber(L"WarnMsg", 0));
     SetChecked(kCheckWarnMsg, boxes.main);
     SetChecked(kCheckWarnStoppedFan, boxes.stoppedFan);
     SetChecked(kCheckWarnHot, boxes.highTemperature);

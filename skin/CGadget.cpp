@@ -4,6 +4,7 @@
 
 #include "gpuaccess/SettingsStore.h"
 #include "progwide/ProgramValues.h"
+#include "progwide/StoredText.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinImages.h"
 #include "skin/SkinTile.h"
@@ -299,11 +300,9 @@ void CGadget::StoreChoice() const {
     WriteGpuRegInt(SelectedGpu, MakerKeyName, ProductKeyName, name, m_quantity);
     // Every tile's stored choice goes into the active profile.
     for (int n = 1; n <= kGadgetTileCount; ++n) {
-        wchar_t text[260] = L"";
-        DWORD size = sizeof(text);
+        StoredText text;
         swprintf(name, 40, L"Gadget%d", n);
-        if (ReadGpuRegValue(SelectedGpu, MakerKeyName, ProductKeyName, name, reinterpret_cast<BYTE*>(text), &size))
-            continue;
+        if (!ReadCardText(SelectedGpu, name, text)) continue;
         wchar_t profileName[40];
         swprintf(profileName, 40, L"UserMode%dGadget%d", ActiveProfile, n);
         WriteGpuRegString(SelectedGpu, MakerKeyName, ProductKeyName, profileName, text);

@@ -109,6 +109,8 @@ TEST(FanCurvePoint, EachPointCostsOnlyItself) {
          {{}, {20, 31}, {40, 52}, {72, 80}, {78, 84}, {85, 90}}},
         {"a default on its right neighbour", {M, P, P, M, P, P, M}, {keep, keep, keep, keep, {50, 80}, keep, keep},
          {{}, {20, 31}, {40, 52}, {45, 66}, {50, 80}, {85, 90}}},  // 50 is not strictly before 50
+        {"a default on its left neighbour", {M, P, P, M, P, P, M}, {keep, keep, {50, 52}, keep, keep, keep, keep},
+         {{}, {20, 31}, {50, 52}, {60, 68}, {70, 84}, {85, 90}}},  // 50 is not strictly after 50
         {"a good point out of order", {M, P, P, P, P, P, M}, {keep, keep, keep, {35, 60}, keep, keep, keep},
          {{}, {20, 31}, {40, 52}, {50, 57}, {70, 84}, {85, 90}}},  // 20, 40, 70, 85 rise: 35 goes
         {"an equal temperature", {M, P, P, P, P, P, M}, {keep, keep, keep, {40, 60}, keep, keep, keep},
@@ -143,19 +145,38 @@ TEST(FanCurvePoint, EachPointCostsOnlyItself) {
     }
 }
 
-// The driver's three points as shares of the fan's range (0..100 %).
+// The driver's three points as shares of the fan's range (0..100 %): the
+// same rules with the start (0, 0) and the end (100, 100) beside them.
 TEST(FanCurvePoint, DriverCurvePointsAlike) {
     using T = FanPointText;
-    const POINT defaults[5] = {{0, 0}, {40, 12}, {62, 51}, {84, 100}, {0, 0}};
-    const POINT stored[5] = {{0, 0}, {65, 30}, {0, 0}, {90, 100}, {0, 0}};
-    const T texts[5] = {T::Missing, T::Point, T::Missing, T::Point, T::Missing};
-    POINT points[5] = {};
-    ChooseFanCurve(stored, texts, defaults, 5, 0, 100, points);
-    // 62 is not between 65 and 90: halfway, on the line between them.
-    const POINT expected[5] = {{}, {65, 30}, {77, 63}, {90, 100}, {}};
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(expected[i].x, points[i].x) << i;
-        EXPECT_EQ(expected[i].y, points[i].y) << i;
+    const T P = T::Point, M = T::Missing;
+    struct Case {
+        const char* what;
+        POINT defaults[5];
+        POINT stored[5];
+        T texts[5];
+        POINT expected[5];
+    };
+    const Case cases[] = {
+        // 62 is not between 65 and 90: halfway, on the line between them.
+        {"a default left of its left neighbour", {{}, {40, 12}, {62, 51}, {84, 100}, {}},
+         {{}, {65, 30}, {}, {90, 100}, {}}, {M, P, M, P, M}, {{}, {65, 30}, {77, 63}, {90, 100}, {}}},
+        {"a default on its left neighbour", {{}, {40, 12}, {62, 51}, {84, 100}, {}},
+         {{}, {62, 30}, {}, {90, 100}, {}}, {M, P, M, P, M}, {{}, {62, 30}, {76, 65}, {90, 100}, {}}},
+        {"a default on its right neighbour", {{}, {40, 12}, {62, 51}, {84, 100}, {}},
+         {{}, {20, 10}, {}, {62, 70}, {}}, {M, P, M, P, M}, {{}, {20, 10}, {41, 40}, {62, 70}, {}}},
+        {"a first default on the start", {{}, {0, 12}, {62, 51}, {84, 100}, {}},
+         {{}, {}, {62, 40}, {84, 80}, {}}, {M, M, P, P, M}, {{}, {31, 20}, {62, 40}, {84, 80}, {}}},
+        {"a last default on the end", {{}, {40, 12}, {62, 51}, {100, 100}, {}},
+         {{}, {40, 20}, {62, 40}, {}, {}}, {M, P, P, M, M}, {{}, {40, 20}, {62, 40}, {81, 70}, {}}},
+    };
+    for (const Case& c : cases) {
+        POINT points[5] = {};
+        ChooseFanCurve(c.stored, c.texts, c.defaults, 5, 0, 100, points);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(c.expected[i].x, points[i].x) << c.what << " " << i;
+            EXPECT_EQ(c.expected[i].y, points[i].y) << c.what << " " << i;
+        }
     }
 }
 

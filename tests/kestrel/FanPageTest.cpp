@@ -689,6 +689,108 @@ TEST_F(FanCurveJourneyTest, ABadPointOfTheDriversCurveCostsOnlyItself) {
     curvesSent("the next start");
 }
 
+// Two profiles with their own software curves on both fans, and live curves
+// of neither: each profile button brings its profile's points to the live
+// values and its duties to the fans, and the ticks after it keep them. At
+// 60 degC profile 1 drives the first fan at 75 % and the second at 61 %,
+// profile 2 the other way round; the card stays at 60 degC as long as the two
+// fans together give what the driver would (68 % each).
+TEST_F(FanCurveJourneyTest, EachProfileButtonBringsItsOwnCurves) {
+    kestrel.scenario("card fan_policy_flags=0 sensor_c[0]=60 cooler_auto_level[0]=68 cooler_auto_level[1]=68");
+    struct Profile {
+        const wchar_t* points[2][5];
+        uint32_t duty[2];  // first fan, second fan
+    };
+    const Profile profiles[2] = {
+        {{{L"0200003000", L"0400005000", L"0600007500", L"0800009000", L"0950010000"},
+          {L"0200003000", L"0400004700", L"0600006100", L"0800008500", L"0950010000"}},
+         {75, 61}},
+        {{{L"0250003000", L"0450004700", L"0600006100", L"0750008000", L"0900010000"},
+          {L"0250003500", L"0450005500", L"0600007500", L"0750008500", L"0900010000"}},
+         {61, 75}},
+    };
+    for (int fan = 0; fan < 2; ++fan) {
+        kestrel.setCardValue(0, kModeNames[fan], L"0");
+        for (int n = 0; n < 2; ++n) {
+            const std::wstring profile = L"UserMode" + std::to_wstring(n + 1);
+            kestrel.setCardValue(0, (profile + kModeNames[fan]).c_str(), L"2");
+            for (int i = 0; i < 5; ++i) {
+                kestrel.setCardValue(0, PointName(fan, i, profile.c_str()).c_str(), profiles[n].points[fan][i]);
+            }
+        }
+        for (int i = 0; i < 5; ++i) kestrel.setCardValue(0, PointName(fan, i).c_str(), L"0300004000");
+    }
+    kestrel.setCardValue(0, L"UserModeActive", L"2");
+    auto expectProfile = [&](int n, const char* step) {
+        SCOPED_TRACE(step);
+        for (int fan = 0; fan < 2; ++fan) {
+            for (int i = 0; i < 5; ++i) {
+                SCOPED_TRACE(testing::Message() << "fan " << fan + 1 << " point " << i + 1);
+                EXPECT_EQ(Value(PointName(fan, i).c_str()), profiles[n].points[fan][i]);
+            }
+        }
+        for (int tick = 0; tick < 3; ++tick) {
+            kestrel.sim().clearLog();
+            kestrel.timer(kestrel.main(), kTimerFan);
+            ExpectOnly(LevelsWritten(0, 2), profiles[n].duty[0]);
+            ExpectOnly(LevelsWritten(0, 1), profiles[n].duty[1]);
+        }
+    };
+    ASSERT_TRUE(kestrel.start());
+    expectProfile(1, "start");
+    for (int n : {0, 1, 0}) {
+        kestrel.command(kestrel.main(), kFirstProfileButton + n);
+        ASSERT_TRUE(testsupport::WaitBoxCameAndWent(kestrel)) << "the profile's wait box";
+        expectProfile(n, n == 0 ? "profile 1" : "profile 2");
+    }
+}
+
+// A fan mode and its profile copy read alike at every step: the tick, the
+// page, the Save's copy and the profile's apply take a text of up to 30
+// characters and none longer. The mode is "2" (the software curve) followed
+// by blanks; the curves give 68 % at 60 degC. The longer texts come first,
+// while the fan is still under the driver.
+TEST_F(FanCurveJourneyTest, AFanModeAndItsProfileCopyTakeTheSameTexts) {
+    kestrel.scenario("card fan_policy_flags=0 sensor_c[0]=60 cooler_auto_level[0]=68 cooler_auto_level[1]=68");
+    const CurveCase curve = {"68 % at 60 degC",
+                             {{L"0200003000", L"0400004700", L"0720008000", L"0850009500", L"0950010000"},
+                              {L"0200003000", L"0400004700", L"0720008000", L"0850009500", L"0950010000"}},
+                             {}};
+    StoreCurves(curve, 5, L"0");
+    ASSERT_TRUE(kestrel.start());
+    for (size_t length : {32u, 31u, 30u, 29u}) {
+        SCOPED_TRACE(length);
+        const bool reads = length <= 30;
+        const std::wstring mode = L"2" + std::wstring(length - 1, L' ');
+        kestrel.setCardValue(0, L"FanCtrlMode", mode);
+        kestrel.setCardValue(0, L"UserMode1FanCtrlMode", L"0");
+        kestrel.sim().clearLog();
+        kestrel.timer(kestrel.main(), kTimerFan);
+        if (reads) {
+            ExpectOnly(LevelsWritten(0, 2), 68);
+        } else {
+            EXPECT_TRUE(LevelsWritten(0, 2).empty()) << "the tick drove a fan whose mode does not read";
+        }
+        HWND page = OpenFanPage();
+        EXPECT_EQ(IsChecked(kestrel.item(page, kUser1)), reads);
+        EXPECT_EQ(IsChecked(kestrel.item(page, kAuto1)), !reads);
+
+        SaveOnTheOverclockingPage();
+        EXPECT_EQ(Value(L"UserMode1FanCtrlMode"), reads ? mode : L"0") << "the Save's copy";
+
+        kestrel.setCardValue(0, L"UserMode1FanCtrlMode", mode);
+        ApplyProfileOne();
+        EXPECT_EQ(Value(L"FanCtrlMode"), reads ? mode : L"0") << "the apply's copy";
+        kestrel.sim().clearLog();
+        kestrel.timer(kestrel.main(), kTimerFan);
+        if (reads) {
+            ExpectOnly(LevelsWritten(0, 2), 68);
+        } else {
+            EXPECT_TRUE(LevelsWritten(0, 2).empty());
+        }
+    }
+}
+
 // "UserModeActive" names one of the six profiles; anything else is profile 1,
 // written back as "1", and the fan tick and a Save use profile 1 too. Each
 // card holds one such text, its profile 1 a fixed duty of 55 % and the

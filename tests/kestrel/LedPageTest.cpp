@@ -426,4 +426,53 @@ TEST_F(LedPageTest, StoredTextsReadAlikeFromTheStartToThePagesNextCommand) {
     startSends("the next start");
 }
 
+// The Wave direction, the Wing Spread direction and the Color Blocking flow,
+// each stored as "2" in the card's key and its profile 1, keep their number:
+// Wave sends it as it is, Wing Spread sends 1 and Color Blocking takes it as
+// flow on (pattern 0 with direction 0). So at the start, from the page's mode
+// buttons (which store the "2" again) and after a restart, whose start sends
+// the mode chosen last.
+TEST_F(LedPageTest, DirectionsAndTheFlowKeepTheirNumberFromTheStartToTheNextStart) {
+    const char kCard[] = "card sensor_c[0]=60\nmcu variant=6 version=\"240\" argb=1";
+    for (const wchar_t* prefix : {L"", L"UserMode1"}) {
+        const std::wstring p = prefix;
+        kestrel.setCardValue(0, (p + L"LedCtrlMode").c_str(), L"12");
+        for (const wchar_t* name : {L"LedCtrlWaveDirectiion", L"LedCtrlWingSpreadDirectiion",
+                                    L"LedCtrlColorBlockingFlow"}) {
+            kestrel.setCardValue(0, (p + name).c_str(), L"2");
+        }
+        kestrel.setCardValue(0, (p + L"LedCtrlColorBlockingDirectiion").c_str(), L"0");
+    }
+    struct Mode {
+        UINT button;
+        const char* sent;
+    };
+    const Mode wave{12458, "W 92 E0 = 07 02 04 AA"}, wing{12459, "W 92 E0 = 02 01 04 09 F0 F0 F0 64 05"},
+        blocking{12456, "W 92 E0 = 05 00 18"};
+    auto sends = [&](const Mode& m, const char* step) {
+        SCOPED_TRACE(step);
+        std::vector<std::string> w = Writes();
+        EXPECT_NE(std::find(w.begin(), w.end(), std::string(m.sent)), w.end()) << testing::PrintToString(w);
+        for (const wchar_t* name : {L"LedCtrlWaveDirectiion", L"LedCtrlWingSpreadDirectiion",
+                                    L"LedCtrlColorBlockingFlow"}) {
+            EXPECT_EQ(Stored(name), L"2") << std::string(name, name + wcslen(name));
+        }
+        EXPECT_TRUE(IsChecked(Item(m.button)));
+    };
+    auto click = [&](const Mode& m, const char* step) {
+        kestrel.sim().clearLog();
+        kestrel.command(Page(), m.button);
+        sends(m, step);
+    };
+    Start(kCard);
+    sends(wave, "start");
+    click(wing, "Wing Spread");
+    click(blocking, "Color Blocking");
+    ASSERT_EQ(kestrel.quit(), 0u);
+    Start(kCard);
+    sends(blocking, "the next start");
+    click(wave, "Wave");
+    click(wing, "Wing Spread again");
+}
+
 }  // namespace

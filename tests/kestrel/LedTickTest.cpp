@@ -1,6 +1,8 @@
 // The lighting tick over the simulated cards: the periodic software effects,
 // the apply tick's full sends per mode, and the ARGB watch driven by the
 // controller's status register.
+#include <algorithm>
+
 #include "LedPageFixture.h"
 #include "LedTestNames.h"
 
@@ -137,8 +139,12 @@ const ApplyCase kApplies[] = {
     {"color blocking direction bit 0", L"10", {{L"LedCtrlColorBlockingDirectiion", L"2"}},
      {"W 92 B0 = 05 05 05 05 F8 C8 00 00 00 C6 F8 C8 00 00 00 C6", "W 92 E0 = 05 00 18"}},
     {"twinkle", L"11", {}, {"W 92 6C = F0 F0 F0 64 00 00 00 64", "W 92 E0 = 06 00 63"}},
-    {"wave direction bit 0", L"12", {{L"LedCtrlWaveDirectiion", L"3"}}, {"W 92 E0 = 07 01 04 AA"}},
+    {"color blocking flow any nonzero", L"10", {{L"LedCtrlColorBlockingFlow", L"2"}, {L"LedCtrlColorBlockingDirectiion", L"1"}},
+     {"W 92 B0 = 05 05 05 05 F8 C8 00 00 00 C6 F8 C8 00 00 00 C6", "W 92 E0 = 05 01 18"}},
+    {"wave direction as stored", L"12", {{L"LedCtrlWaveDirectiion", L"2"}}, {"W 92 E0 = 07 02 04 AA"}},
     {"wing spread", L"13", {}, {"W 92 E0 = 02 00 04 09 F0 F0 F0 64 05"}},
+    {"wing spread direction any nonzero", L"13", {{L"LedCtrlWingSpreadDirectiion", L"2"}},
+     {"W 92 E0 = 02 01 04 09 F0 F0 F0 64 05"}},
     {"dual color", L"14", {}, {"W 92 B0 = 04 0C 04 00 C8 00 45 45 00 C8 C8 00 45 00 00 00", "W 92 E0 = 05 04 04"}},
     {"mode missing", nullptr, {}, {}},
     {"mode no number", L"5x", {}, {}},
@@ -422,11 +428,15 @@ using Strings = std::vector<std::string>;
 // dot or a toggle.
 enum class Shows { Nothing, Slider, ReversedSlider, Dot, Toggle };
 
+// How a stored number is read: as it stands, or its bit 0 (a switch or a
+// direction whose readers once differed on anything else).
+enum class Reads { Number, Bit0 };
+
 struct ReadingCase {
     const char* what;
     int mode;
     const wchar_t* name;
-    bool flag;              // a switch or a direction: its bit 0
+    Reads reads;
     unsigned long missing;  // the load default
     Shows shows;
     UINT control;
@@ -434,25 +444,27 @@ struct ReadingCase {
 };
 
 const ReadingCase kReadings[] = {
-    {"cycle direction", 5, L"LedCtrlCycleDirection", true, 0, Shows::Slider, IdSliderCycleDirectiion, 0},
-    {"cycle speed", 5, L"LedCtrlCycleSpeed", false, 4, Shows::ReversedSlider, IdSliderCycleSpeed, 15},
-    {"strobe direction", 6, L"LedCtrlStrobeDirection", true, 0, Shows::Slider, IdSliderStrobeDirectiion, 0},
-    {"strobe colour", 6, L"LedCtrlStrobeColor", false, 0x0000C845, Shows::Dot, IdSoildCircleStrobeColor, 0},
-    {"color blocking flow", 10, L"LedCtrlColorBlockingFlow", true, 1, Shows::Slider, IdSliderColorBlockingFlow, 0},
-    {"color blocking direction", 10, L"LedCtrlColorBlockingDirectiion", true, 0, Shows::Slider,
+    {"cycle direction", 5, L"LedCtrlCycleDirection", Reads::Bit0, 0, Shows::Slider, IdSliderCycleDirectiion, 0},
+    {"cycle speed", 5, L"LedCtrlCycleSpeed", Reads::Number, 4, Shows::ReversedSlider, IdSliderCycleSpeed, 15},
+    {"strobe direction", 6, L"LedCtrlStrobeDirection", Reads::Bit0, 0, Shows::Slider, IdSliderStrobeDirectiion, 0},
+    {"strobe colour", 6, L"LedCtrlStrobeColor", Reads::Number, 0x0000C845, Shows::Dot, IdSoildCircleStrobeColor, 0},
+    {"color blocking flow", 10, L"LedCtrlColorBlockingFlow", Reads::Number, 1, Shows::Slider,
+     IdSliderColorBlockingFlow, 0},
+    {"color blocking direction", 10, L"LedCtrlColorBlockingDirectiion", Reads::Bit0, 0, Shows::Slider,
      IdSliderColorBlockingDirectiion, 0},
-    {"color blocking amount", 10, L"LedCtrlColorBlockingAmountB", false, 5, Shows::Nothing, 0, 0},
-    {"wave direction", 12, L"LedCtrlWaveDirectiion", true, 0, Shows::Slider, IdSliderWaveDirectiion, 0},
-    {"wave speed", 12, L"LedCtrlWaveSpeed", false, 4, Shows::ReversedSlider, IdSliderWaveSpeed, 15},
-    {"wing spread direction", 13, L"LedCtrlWingSpreadDirectiion", true, 0, Shows::Slider,
+    {"color blocking amount", 10, L"LedCtrlColorBlockingAmountB", Reads::Number, 5, Shows::Nothing, 0, 0},
+    {"wave direction", 12, L"LedCtrlWaveDirectiion", Reads::Number, 0, Shows::Slider, IdSliderWaveDirectiion, 0},
+    {"wave speed", 12, L"LedCtrlWaveSpeed", Reads::Number, 4, Shows::ReversedSlider, IdSliderWaveSpeed, 15},
+    {"wing spread direction", 13, L"LedCtrlWingSpreadDirectiion", Reads::Number, 0, Shows::Slider,
      IdSliderWingSpreadDirectiion, 0},
-    {"still colour", 1, L"LedCtrlColor", false, 0x0000C845, Shows::Dot, IdSoildCircleStillColor, 0},
-    {"still brightness", 1, L"LedCtrlbrightnessPct", false, 100, Shows::Nothing, 0, 0},
-    {"rainbow brightness", 2, L"LedCtrlRainbowBright", false, 100, Shows::Slider, IdSliderRainbowBright, 0},
-    {"breath speed", 4, L"LedCtrlBreathSpeed", false, 255, Shows::Nothing, 0, 0},
-    {"twinkle colour", 11, L"LedCtrlTwinkleColorB", false, 0, Shows::Dot, IdSoildCircleTwinkleColorB, 0},
-    {"dual amount", 14, L"LedCtrlDualAmountA", false, 4, Shows::Nothing, 0, 0},
-    {"automatic ARGB", 1, L"LedCtrlAutoARGB", true, 1, Shows::Toggle, IdButtonAutoARGB, 0},
+    {"still colour", 1, L"LedCtrlColor", Reads::Number, 0x0000C845, Shows::Dot, IdSoildCircleStillColor, 0},
+    {"still brightness", 1, L"LedCtrlbrightnessPct", Reads::Number, 100, Shows::Nothing, 0, 0},
+    {"rainbow brightness", 2, L"LedCtrlRainbowBright", Reads::Number, 100, Shows::Slider, IdSliderRainbowBright, 0},
+    {"breath speed", 4, L"LedCtrlBreathSpeed", Reads::Number, 255, Shows::Nothing, 0, 0},
+    {"twinkle colour", 11, L"LedCtrlTwinkleColorB", Reads::Number, 0, Shows::Dot, IdSoildCircleTwinkleColorB, 0},
+    {"dual amount", 14, L"LedCtrlDualAmountA", Reads::Number, 4, Shows::Nothing, 0, 0},
+    {"automatic ARGB", 1, L"LedCtrlAutoARGB", Reads::Bit0, 1, Shows::Toggle, IdButtonAutoARGB, 0},
+    {"ARGB Sync state", 5, L"LedCtrlARGBSync", Reads::Number, 0, Shows::Toggle, IdButtonSyncOnOff, 0},
 };
 
 void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.what; }
@@ -492,7 +504,8 @@ TEST_P(LedValueReading, TheStartThePageAndItsNextCommandAgree) {
     };
     for (const Text& t : texts) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(t.text)));
-        const unsigned long expected = !t.readsAsNumber ? c.missing : c.flag ? (t.number & 1) : t.number;
+        const unsigned long expected =
+            !t.readsAsNumber ? c.missing : c.reads == Reads::Bit0 ? (t.number & 1) : t.number;
         store(0, L"LedCtrlMode", std::to_wstring(c.mode).c_str());
         store(0, c.name, t.text);
         page.HuePosition = 0;
@@ -505,6 +518,12 @@ TEST_P(LedValueReading, TheStartThePageAndItsNextCommandAgree) {
         EXPECT_EQ(toggled(button), 1);
         if (c.shows == Shows::Dot) {
             EXPECT_EQ(Shown(c), static_cast<long>(expected & 0xFFFFFF));
+        } else if (c.shows == Shows::Toggle) {
+            EXPECT_EQ(Shown(c), expected != 0 ? 1 : 0);
+        } else if (c.shows == Shows::Slider) {
+            // A number past the slider's range shows at its nearest end.
+            const long top = static_cast<long>(SendMessageW(control(c.control), TBM_GETRANGEMAX, 0, 0));
+            EXPECT_EQ(Shown(c), std::min(static_cast<long>(expected), top));
         } else if (c.shows != Shows::Nothing) {
             EXPECT_EQ(Shown(c), static_cast<long>(expected));
         }
@@ -517,7 +536,9 @@ TEST_P(LedValueReading, TheStartThePageAndItsNextCommandAgree) {
         EXPECT_EQ(pageMode, startMode);
         EXPECT_EQ(pageAuto, startAuto);
         EXPECT_FALSE(startMode.empty());
-        EXPECT_EQ(stored(0, c.name), std::to_wstring(expected));
+        // A toggle stores its state.
+        const unsigned long kept = c.shows == Shows::Toggle ? (expected != 0 ? 1 : 0) : expected;
+        EXPECT_EQ(stored(0, c.name), std::to_wstring(kept));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "Artifacts.h"
 #include "KestrelSession.h"
+#include "PageTestHelpers.h"
 
 namespace {
 
@@ -216,6 +217,63 @@ TEST_F(SettingPageTest, ClicksStoreTheirSettings) {
         EXPECT_EQ(IsChecked(Item(kWarnHot)), w.warn[2]);
         EXPECT_EQ(Visible(Item(kWarnStoppedFan)), w.details);
         EXPECT_EQ(Visible(Item(kLabelHot)), w.details);
+    }
+}
+
+// Every reader of a setting takes a text of up to 30 characters (63 bytes
+// with its null) and none longer: the start ("TemperatureUnit" and, with
+// room for 128 characters, "Interval"), the page, the warning check and the
+// close. Each round stores "1" followed by blanks to one length, on a card at
+// 90 degC whose first fan the profile holds at 55 %.
+TEST_F(SettingPageTest, EveryReaderOfASettingTakesTheSameTexts) {
+    // The start-up apply sets the card's default temperature target: at 100 degC
+    // it leaves the card at 90.
+    const std::string scenario =
+        "card thermal_target[0]=25600 thermal_default[0]=25600 thermal_max[0]=25600 sensor_c[0]=90 "
+        "cooler_auto_level[1]=55";
+    struct Round {
+        size_t length;
+        bool reads;
+    };
+    const Round rounds[] = {{29, true}, {30, true}, {31, false}, {32, false}};
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.length);
+        KestrelSession::clearSettings();
+        kestrel.sim().configure(scenario);
+        const std::wstring one = L"1" + std::wstring(r.length - 1, L' ');
+        for (const wchar_t* name : {L"TemperatureUnit", L"QuitState", L"WarnMsg"}) {
+            KestrelSession::setSetting(name, one.c_str());
+        }
+        // 127 to 130 characters.
+        KestrelSession::setSetting(L"Interval", (L"7" + std::wstring(r.length + 97, L' ')).c_str());
+        for (const wchar_t* prefix : {L"", L"UserMode1"}) {
+            kestrel.setCardValue(0, (std::wstring(prefix) + L"FanCtrlMode").c_str(), L"1");
+        }
+        kestrel.setCardValue(0, L"UserMode1FS", L"55");
+        ASSERT_TRUE(kestrel.start());
+        EXPECT_EQ(testsupport::TextAtSkinKey(kestrel.page(testsupport::OverclockPage), L"Overclock",
+                                             L"TextunitTempTarget"),
+                  r.reads ? L"'F" : L"'C");
+
+        ShowPage();
+        EXPECT_EQ(IsChecked(Item(kTempUnit)), r.reads);
+        EXPECT_EQ(IsChecked(Item(kQuitRestore)), r.reads);
+        EXPECT_EQ(IsChecked(Item(kWarnMsg)), r.reads);
+        EXPECT_EQ(IsChecked(Item(kWarnHot)), r.reads);
+        wchar_t interval[16] = L"";
+        SendMessageW(Item(kIntervalEdit), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(interval));
+        EXPECT_STREQ(interval, r.length + 98 <= 128 ? L"7" : L"3");
+
+        HWND box = testsupport::OwnedWindow(kestrel.main(), L"Warning");
+        ASSERT_NE(box, nullptr);
+        kestrel.timer(kestrel.main(), 12308);
+        EXPECT_EQ(Visible(box), !r.reads) << "the high-temperature warning";
+        ShowWindow(box, SW_HIDE);
+
+        ASSERT_EQ(kestrel.sim().snapshot()->cards[0].fans.coolers[1].manual, 1u);
+        ASSERT_EQ(kestrel.quit(), 0u);
+        EXPECT_EQ(kestrel.sim().snapshot()->cards[0].fans.coolers[1].manual, r.reads ? 0u : 1u)
+            << "the fan back under the driver at the close";
     }
 }
 
