@@ -215,6 +215,9 @@ TEST(FanCurveInterpolation, ShortCurves) {
     EXPECT_EQ(70, InterpolateFanPoints(flat, 2, 50));
     EXPECT_EQ(20, InterpolateFanPoints(flat, 2, 49));
     EXPECT_EQ(70, InterpolateFanPoints(flat, 2, 51));
+    // On the last point of a falling segment: that point's duty, not the larger one.
+    const POINT falling[2] = {{50, 70}, {60, 40}};
+    EXPECT_EQ(40, InterpolateFanPoints(falling, 2, 60));
 }
 
 TEST(FanCurveRanges, DriverSpeedShares) {

@@ -473,6 +473,14 @@ TEST_F(LedPageTest, DirectionsAndTheFlowKeepTheirNumberFromTheStartToTheNextStar
     sends(blocking, "the next start");
     click(wave, "Wave");
     click(wing, "Wing Spread again");
+    // The lighting tick that follows sends nothing more of the effect and keeps what was stored.
+    kestrel.sim().clearLog();
+    for (int tick = 0; tick < 6; ++tick) kestrel.timer(kestrel.main(), 12306);
+    for (const std::string& write : Writes()) EXPECT_NE(write.rfind("W 92 E0", 0), 0u) << write;
+    for (const wchar_t* name : {L"LedCtrlWaveDirectiion", L"LedCtrlWingSpreadDirectiion", L"LedCtrlColorBlockingFlow"}) {
+        EXPECT_EQ(Stored(name), L"2") << "after the ticks";
+    }
+    EXPECT_TRUE(IsChecked(Item(wing.button)));
 }
 
 }  // namespace
