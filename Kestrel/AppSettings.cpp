@@ -13,13 +13,9 @@ long ReadAppSettingNumber(const wchar_t* name, long missing) {
 }
 
 long ReadIntervalSetting(long missing) {
-    wchar_t text[kIntervalTextBytes / sizeof(wchar_t) + 1] = L"";
-    DWORD size = kIntervalTextBytes;
+    IntervalText text;
     long value = missing;
-    if (ReadAppRegValue(MakerKeyName, ProductKeyName, L"Interval", reinterpret_cast<BYTE*>(text), &size) != 0 ||
-        !ReadStoredSigned(text, &value)) {
-        return missing;
-    }
+    if (!ReadIntervalText(text) || !ReadStoredSigned(text, &value)) return missing;
     return value;
 }
 

@@ -40,14 +40,9 @@ public:
     }
     // The profile's own number, or `missing` when the value is absent or no number.
     int StoredNumber(const wchar_t* name, int missing) const {
-        wchar_t text[kProfileNumberBytes / sizeof(wchar_t)] = L"";
-        DWORD size = sizeof text;
-        const std::wstring stored = ProfileValueName(m_profile, name);
-        if (ReadGpuRegValue(m_gpu, MakerKeyName, ProductKeyName, stored.c_str(), reinterpret_cast<BYTE*>(text),
-                            &size) != 0) {
-            return missing;
-        }
+        ProfileNumberText text;
         long v = 0;
+        if (!ReadProfileNumberText(m_gpu, ProfileValueName(m_profile, name).c_str(), text)) return missing;
         return ReadStoredSigned(text, &v) ? static_cast<int>(v) : missing;
     }
     void WriteLive(const wchar_t* name, const wchar_t* text) const {

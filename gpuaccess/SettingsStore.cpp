@@ -26,6 +26,28 @@ int WithGpuKey(int gpu, const wchar_t* makerKey, const wchar_t* productKey, Writ
     return result;
 }
 
+// A text fits when it and its null take at most `*size` bytes; 0 ok, 1 when
+// it is missing, no text or too long.
+int ReadRegText(HKEY key, const wchar_t* name, BYTE* data, DWORD* size) {
+    DWORD type = 0, stored = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &stored) != ERROR_SUCCESS) return 1;
+    // The registry can be edited by hand: only texts count, and what the
+    // callers parse must end inside their buffer.
+    if (type != REG_SZ) return 1;
+    std::vector<BYTE> bytes(stored + sizeof(wchar_t), 0);
+    DWORD got = stored;
+    if (RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &got) != ERROR_SUCCESS || type != REG_SZ) return 1;
+    size_t chars = got / sizeof(wchar_t);
+    const auto* text = reinterpret_cast<const wchar_t*>(bytes.data());
+    size_t length = wcsnlen(text, chars);
+    DWORD needed = static_cast<DWORD>((length + 1) * sizeof(wchar_t));
+    if (needed > *size) return 1;
+    memcpy(data, text, length * sizeof(wchar_t));
+    memset(data + length * sizeof(wchar_t), 0, sizeof(wchar_t));
+    *size = needed;
+    return 0;
+}
+
 }  // namespace
 
 int SetRegText(HKEY key, const wchar_t* name, const wchar_t* text) {
@@ -75,27 +97,6 @@ int OpenGpuRegKey(int gpu, HKEY* out, const wchar_t* makerKey, const wchar_t* pr
     RegCloseKey(card);
     if (!indexOpen) return 1;
     *out = index;
-    return 0;
-}
-
-int ReadRegText(HKEY key, const wchar_t* name, BYTE* data, DWORD* size) {
-    if (!data || !size) return 1;
-    DWORD type = 0, stored = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &stored) != ERROR_SUCCESS) return 1;
-    // The registry can be edited by hand: only texts count, and what the
-    // callers parse must end inside their buffer.
-    if (type != REG_SZ) return 1;
-    std::vector<BYTE> bytes(stored + sizeof(wchar_t), 0);
-    DWORD got = stored;
-    if (RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &got) != ERROR_SUCCESS || type != REG_SZ) return 1;
-    size_t chars = got / sizeof(wchar_t);
-    const auto* text = reinterpret_cast<const wchar_t*>(bytes.data());
-    size_t length = wcsnlen(text, chars);
-    DWORD needed = static_cast<DWORD>((length + 1) * sizeof(wchar_t));
-    if (needed > *size) return 1;
-    memcpy(data, text, length * sizeof(wchar_t));
-    memset(data + length * sizeof(wchar_t), 0, sizeof(wchar_t));
-    *size = needed;
     return 0;
 }
 

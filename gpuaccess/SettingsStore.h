@@ -13,9 +13,6 @@ int ReadGpuRegValue(int gpu, const wchar_t* makerKey, const wchar_t* productKey,
 // The same for a value of the application key.
 int ReadAppRegValue(const wchar_t* makerKey, const wchar_t* productKey, const wchar_t* name, BYTE* data,
                     DWORD* size);
-// The same for a value of an open key: a text fits when it and its null take
-// at most `*size` bytes; 0 ok, 1 when it is missing, no text or too long.
-int ReadRegText(HKEY key, const wchar_t* name, BYTE* data, DWORD* size);
 int WriteGpuRegInt(int gpu, const wchar_t* makerKey, const wchar_t* productKey, const wchar_t* name, int value);
 int WriteGpuRegUInt(int gpu, const wchar_t* makerKey, const wchar_t* productKey, const wchar_t* name,
                     unsigned long value);

@@ -13,10 +13,13 @@ constexpr DWORD kIntervalTextBytes = 259;
 // A profile's own numbers (clocks, voltages, targets), which only the apply reads.
 constexpr DWORD kProfileNumberBytes = 260 * sizeof(wchar_t);
 
-constexpr int kStoredTextChars = kStoredTextBytes / sizeof(wchar_t) + 1;
-using StoredText = wchar_t[kStoredTextChars];
+using StoredText = wchar_t[kStoredTextBytes / sizeof(wchar_t) + 1];
+using IntervalText = wchar_t[kIntervalTextBytes / sizeof(wchar_t) + 1];
+using ProfileNumberText = wchar_t[kProfileNumberBytes / sizeof(wchar_t)];
 
 // Value `name` of card `gpu`'s key / of the application key; false (and an
-// empty text) when it is missing, no text or longer than kStoredTextBytes.
+// empty text) when it is missing, no text or longer than its kind's size.
 bool ReadCardText(int gpu, const wchar_t* name, StoredText& text);
 bool ReadSettingText(const wchar_t* name, StoredText& text);
+bool ReadIntervalText(IntervalText& text);
+bool ReadProfileNumberText(int gpu, const wchar_t* name, ProfileNumberText& text);

@@ -757,13 +757,8 @@ TEST_F(FanCurveJourneyTest, AFanModeAndItsProfileCopyTakeTheSameTexts) {
                               {L"0200003000", L"0400004700", L"0720008000", L"0850009500", L"0950010000"}},
                              {}};
     StoreCurves(curve, 5, L"0");
-    ASSERT_TRUE(kestrel.start());
-    for (size_t length : {32u, 31u, 30u, 29u}) {
-        SCOPED_TRACE(length);
-        const bool reads = length <= 30;
-        const std::wstring mode = L"2" + std::wstring(length - 1, L' ');
-        kestrel.setCardValue(0, L"FanCtrlMode", mode);
-        kestrel.setCardValue(0, L"UserMode1FanCtrlMode", L"0");
+    auto tickDrives = [&](bool reads, const char* step) {
+        SCOPED_TRACE(step);
         kestrel.sim().clearLog();
         kestrel.timer(kestrel.main(), kTimerFan);
         if (reads) {
@@ -771,6 +766,15 @@ TEST_F(FanCurveJourneyTest, AFanModeAndItsProfileCopyTakeTheSameTexts) {
         } else {
             EXPECT_TRUE(LevelsWritten(0, 2).empty()) << "the tick drove a fan whose mode does not read";
         }
+    };
+    ASSERT_TRUE(kestrel.start());
+    for (size_t length : {32u, 31u, 30u, 29u}) {
+        SCOPED_TRACE(length);
+        const bool reads = length <= 30;
+        const std::wstring mode = L"2" + std::wstring(length - 1, L' ');
+        kestrel.setCardValue(0, L"FanCtrlMode", mode);
+        kestrel.setCardValue(0, L"UserMode1FanCtrlMode", L"0");
+        tickDrives(reads, "before");
         HWND page = OpenFanPage();
         EXPECT_EQ(IsChecked(kestrel.item(page, kUser1)), reads);
         EXPECT_EQ(IsChecked(kestrel.item(page, kAuto1)), !reads);
@@ -781,13 +785,7 @@ TEST_F(FanCurveJourneyTest, AFanModeAndItsProfileCopyTakeTheSameTexts) {
         kestrel.setCardValue(0, L"UserMode1FanCtrlMode", mode);
         ApplyProfileOne();
         EXPECT_EQ(Value(L"FanCtrlMode"), reads ? mode : L"0") << "the apply's copy";
-        kestrel.sim().clearLog();
-        kestrel.timer(kestrel.main(), kTimerFan);
-        if (reads) {
-            ExpectOnly(LevelsWritten(0, 2), 68);
-        } else {
-            EXPECT_TRUE(LevelsWritten(0, 2).empty());
-        }
+        tickDrives(reads, "after the apply");
     }
 }
 

@@ -434,11 +434,12 @@ TEST_F(LedPageTest, StoredTextsReadAlikeFromTheStartToThePagesNextCommand) {
 // the mode chosen last.
 TEST_F(LedPageTest, DirectionsAndTheFlowKeepTheirNumberFromTheStartToTheNextStart) {
     const char kCard[] = "card sensor_c[0]=60\nmcu variant=6 version=\"240\" argb=1";
+    const wchar_t* const kept[] = {L"LedCtrlWaveDirectiion", L"LedCtrlWingSpreadDirectiion",
+                                   L"LedCtrlColorBlockingFlow"};
     for (const wchar_t* prefix : {L"", L"UserMode1"}) {
         const std::wstring p = prefix;
         kestrel.setCardValue(0, (p + L"LedCtrlMode").c_str(), L"12");
-        for (const wchar_t* name : {L"LedCtrlWaveDirectiion", L"LedCtrlWingSpreadDirectiion",
-                                    L"LedCtrlColorBlockingFlow"}) {
+        for (const wchar_t* name : kept) {
             kestrel.setCardValue(0, (p + name).c_str(), L"2");
         }
         kestrel.setCardValue(0, (p + L"LedCtrlColorBlockingDirectiion").c_str(), L"0");
@@ -453,8 +454,7 @@ TEST_F(LedPageTest, DirectionsAndTheFlowKeepTheirNumberFromTheStartToTheNextStar
         SCOPED_TRACE(step);
         std::vector<std::string> w = Writes();
         EXPECT_NE(std::find(w.begin(), w.end(), std::string(m.sent)), w.end()) << testing::PrintToString(w);
-        for (const wchar_t* name : {L"LedCtrlWaveDirectiion", L"LedCtrlWingSpreadDirectiion",
-                                    L"LedCtrlColorBlockingFlow"}) {
+        for (const wchar_t* name : kept) {
             EXPECT_EQ(Stored(name), L"2") << std::string(name, name + wcslen(name));
         }
         EXPECT_TRUE(IsChecked(Item(m.button)));
@@ -477,7 +477,7 @@ TEST_F(LedPageTest, DirectionsAndTheFlowKeepTheirNumberFromTheStartToTheNextStar
     kestrel.sim().clearLog();
     for (int tick = 0; tick < 6; ++tick) kestrel.timer(kestrel.main(), 12306);
     for (const std::string& write : Writes()) EXPECT_NE(write.rfind("W 92 E0", 0), 0u) << write;
-    for (const wchar_t* name : {L"LedCtrlWaveDirectiion", L"LedCtrlWingSpreadDirectiion", L"LedCtrlColorBlockingFlow"}) {
+    for (const wchar_t* name : kept) {
         EXPECT_EQ(Stored(name), L"2") << "after the ticks";
     }
     EXPECT_TRUE(IsChecked(Item(wing.button)));
