@@ -123,6 +123,45 @@ TEST_F(SettingsStoreTest, ReadsOnlyTextsAndAlwaysTerminates) {
     EXPECT_EQ(buffer[0], L'x');
 }
 
+// The application key's values read by the card key's rule: with 63 bytes
+// offered, 30 characters and the null fit and 31 do not; only texts count.
+TEST_F(SettingsStoreTest, AppKeyReadsAsACardKeyDoes) {
+    HKEY app = nullptr, card = nullptr;
+    ASSERT_EQ(OpenAppRegKey(&app, kMaker, kProduct), 0);
+    ASSERT_EQ(OpenGpuRegKey(0, &card, kMaker, kProduct), 0);
+    struct Row {
+        size_t length;
+        bool fits;
+    };
+    for (const Row& r : {Row{29, true}, Row{30, true}, Row{31, false}, Row{32, false}}) {
+        const std::wstring text = L"7" + std::wstring(r.length - 1, L' ');
+        for (HKEY key : {app, card}) ASSERT_EQ(SetRegText(key, L"Text", text.c_str()), 0);
+        wchar_t fromApp[40], fromCard[40];
+        wmemset(fromApp, L'x', 40);
+        wmemset(fromCard, L'x', 40);
+        DWORD appSize = 63, cardSize = 63;
+        const int appResult = ReadAppRegValue(kMaker, kProduct, L"Text", reinterpret_cast<BYTE*>(fromApp), &appSize);
+        const int cardResult = ReadGpuRegValue(0, kMaker, kProduct, L"Text", reinterpret_cast<BYTE*>(fromCard), &cardSize);
+        EXPECT_EQ(appResult, r.fits ? 0 : 1) << r.length;
+        EXPECT_EQ(cardResult, appResult) << r.length;
+        if (r.fits) {
+            EXPECT_EQ(std::wstring(fromApp), text);
+            EXPECT_EQ(appSize, (r.length + 1) * sizeof(wchar_t));
+        } else {
+            EXPECT_EQ(fromApp[0], L'x') << "a text that does not fit leaves the buffer";
+        }
+    }
+    DWORD number = 7;
+    RegSetValueExW(app, L"Dword", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegCloseKey(app);
+    RegCloseKey(card);
+    wchar_t buffer[40];
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(ReadAppRegValue(kMaker, kProduct, L"Dword", reinterpret_cast<BYTE*>(buffer), &size), 1);
+    size = sizeof buffer;
+    EXPECT_EQ(ReadAppRegValue(kMaker, kProduct, L"Missing", reinterpret_cast<BYTE*>(buffer), &size), 1);
+}
+
 TEST_F(SettingsStoreTest, CardWithoutPciIdentifiersHasNoSettings) {
     sim.configure("card\nfault id=0x2DDFB66E status=-1");
     ASSERT_EQ(InitializeNvAPI(), 1);
